@@ -1,8 +1,8 @@
 // Cost of one lunar conversion and of one full lunar date text, over every day of the table.
 
-#include <benchmark/benchmark.h>
-
 #include "calendar/lunar_calendar.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "components/jpeg_codec.h"
 #include "settings/f_setup.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QImage>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +24,8 @@ class Folder {
 public:
     Folder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarnik-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarnik-bench-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
         QImage texture(64, 32, QImage::Format_RGB32);
         texture.fill(QColor(90, 140, 200));

@@ -2,18 +2,18 @@
 // and through Qt's JPEG reader asked for the same reduced size (to see whether Qt's scaled read
 // is as cheap). The reduced reads report their time as a share of the whole decode.
 
-#include <algorithm>
-#include <chrono>
-
-#include <benchmark/benchmark.h>
+#include "bench/bench_photo.h"
+#include "components/jpeg_codec.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 
-#include "bench/bench_photo.h"
-#include "components/jpeg_codec.h"
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 

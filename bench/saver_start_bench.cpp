@@ -8,10 +8,10 @@
 #include "saver/random_source.h"
 #include "saver/saver_clock.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QImage>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>

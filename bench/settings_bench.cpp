@@ -1,19 +1,20 @@
 // The cost of a typed write of the settings file against a plain rewrite of the same bytes, for a
 // file of the size the settings dialog writes (about 140 keys), and the choice of durability.
-#include <benchmark/benchmark.h>
-
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
-#include <vector>
-
 #include "settings/app_directory.h"
 #include "settings/file_replacement.h"
 #include "settings/ini_document.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,9 +92,15 @@ void BM_SettingsFileTypedWrites(benchmark::State& state)
         for (int i = 0; i < kWrites; ++i) {
             const Key& key = keys[static_cast<std::size_t>(i) % keys.size()];
             switch (i % 3) {
-            case 0: file.WriteInteger(key.section, key.key, 100 + round); break;
-            case 1: file.WriteBool(key.section, key.key, round % 2 != 0); break;
-            default: file.WriteString(key.section, key.key, "第" + std::to_string(round)); break;
+            case 0:
+                file.WriteInteger(key.section, key.key, 100 + round);
+                break;
+            case 1:
+                file.WriteBool(key.section, key.key, round % 2 != 0);
+                break;
+            default:
+                file.WriteString(key.section, key.key, "第" + std::to_string(round));
+                break;
             }
         }
         ++round;

@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QPainter>
+
 #include <benchmark/benchmark.h>
 
 namespace {
 
 // 40 characters, the length of a long calendar line.
-const QString kLine = QStringLiteral("癸卯兔年十二月初一星期四上午九点三十分整天朗气清惠风和畅仰观宇宙之大俯察品类之盛所以游");
+const QString kLine = QStringLiteral(
+    "癸卯兔年十二月初一星期四上午九点三十分整天朗气清惠风和畅仰观宇宙之大俯察品类之盛所以游");
 
 LabelFont Font48()
 {
@@ -35,8 +37,10 @@ TextEffect Strongest()
     effect.Outline = true;
     effect.HorzMirror = true;
     effect.VertMirror = true;
-    effect.Shadow = {.Enabled = true, .Alpha = 100, .Blur = 100, .Color = 4473924, .OffsetX = 20, .OffsetY = 20};
-    effect.Gradual = {.Enabled = true, .StartColor = 255, .EndColor = 0xFF0000, .Style = gsCenterToLR};
+    effect.Shadow = {
+        .Enabled = true, .Alpha = 100, .Blur = 100, .Color = 4473924, .OffsetX = 20, .OffsetY = 20};
+    effect.Gradual = {
+        .Enabled = true, .StartColor = 255, .EndColor = 0xFF0000, .Style = gsCenterToLR};
     effect.Texture.Enabled = true;
     effect.Texture.Mode = tmTiled;
     effect.Texture.Picture.kind = PictureKind::Bitmap;

@@ -1,23 +1,24 @@
 // The cost of one ripple frame at full-screen size, against a plain copy of a frame that size.
 
-#include <ctime>
-#include <cstring>
-#include <random>
-
-#include <benchmark/benchmark.h>
+#include "components/water_image.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
-#include "components/water_image.h"
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <ctime>
+#include <random>
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-QImage TestPicture() {
+QImage TestPicture()
+{
     // Smaller than the screen, so that it is stretched as a photo usually is.
     QImage picture(1600, 1000, QImage::Format_RGB32);
     QPainter painter(&picture);
@@ -33,12 +34,14 @@ QImage TestPicture() {
 
 // Processor time in nanoseconds: the machine may be shared, and wall time would count the
 // others' work too.
-double ProcessorNanoseconds() {
+double ProcessorNanoseconds()
+{
     return double(std::clock()) * 1e9 / CLOCKS_PER_SEC;
 }
 
 // Nanoseconds of one memcpy of a full-screen 32-bit frame, the yardstick of every frame cost.
-double CopyNanoseconds() {
+double CopyNanoseconds()
+{
     QImage from(kWidth, kHeight, QImage::Format_RGB32);
     from.fill(Qt::darkCyan);
     QImage to(kWidth, kHeight, QImage::Format_RGB32);
@@ -52,7 +55,8 @@ double CopyNanoseconds() {
     return (ProcessorNanoseconds() - start) / kRounds;
 }
 
-std::function<uint32_t()> FixedSeedSource() {
+std::function<uint32_t()> FixedSeedSource()
+{
     return [engine = std::mt19937(20240111)]() mutable { return uint32_t(engine()); };
 }
 
@@ -63,7 +67,8 @@ enum class Painting { Without, OntoScreen };
 
 // Runs frames of `water` (one simulation step and its rendering each) and reports the processor
 // time of a frame, also as a multiple of a frame copy measured in the same run.
-void RunFrames(benchmark::State& state, WaterImage& water, Painting painting) {
+void RunFrames(benchmark::State& state, WaterImage& water, Painting painting)
+{
     QImage screen(kWidth, kHeight, QImage::Format_RGB32);
     screen.fill(Qt::black);
     const double start = ProcessorNanoseconds();
@@ -82,7 +87,8 @@ void RunFrames(benchmark::State& state, WaterImage& water, Painting painting) {
     state.counters["x_copy"] = perFrame / copy;
 }
 
-void BM_FrameCopy(benchmark::State& state) {
+void BM_FrameCopy(benchmark::State& state)
+{
     QImage from(kWidth, kHeight, QImage::Format_RGB32);
     from.fill(Qt::darkCyan);
     QImage to(kWidth, kHeight, QImage::Format_RGB32);
@@ -95,7 +101,8 @@ void BM_FrameCopy(benchmark::State& state) {
 BENCHMARK(BM_FrameCopy)->Unit(benchmark::kMillisecond);
 
 // The worst case: ripples everywhere, none dying, so every row is simulated and displaced.
-void BM_RippleFrameLively(benchmark::State& state, Painting painting) {
+void BM_RippleFrameLively(benchmark::State& state, Painting painting)
+{
     WaterImage water;
     water.setRandomSource(FixedSeedSource());
     water.setGeometry(QRect(0, 0, kWidth, kHeight));
@@ -110,10 +117,12 @@ void BM_RippleFrameLively(benchmark::State& state, Painting painting) {
     RunFrames(state, water, painting);
 }
 BENCHMARK_CAPTURE(BM_RippleFrameLively, rendered, Painting::Without)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RippleFrameLively, painted, Painting::OntoScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RippleFrameLively, painted, Painting::OntoScreen)
+    ->Unit(benchmark::kMillisecond);
 
 // The saver's own settings after a few seconds: random drops every 300 ms, damping 30.
-void BM_RippleFrameDefaults(benchmark::State& state, Painting painting) {
+void BM_RippleFrameDefaults(benchmark::State& state, Painting painting)
+{
     WaterImage water;
     water.setRandomSource(FixedSeedSource());
     water.setGeometry(QRect(0, 0, kWidth, kHeight));
@@ -122,7 +131,9 @@ void BM_RippleFrameDefaults(benchmark::State& state, Painting painting) {
         water.advance(WaterImage::kStepMs);
     RunFrames(state, water, painting);
 }
-BENCHMARK_CAPTURE(BM_RippleFrameDefaults, rendered, Painting::Without)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_RippleFrameDefaults, painted, Painting::OntoScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RippleFrameDefaults, rendered, Painting::Without)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RippleFrameDefaults, painted, Painting::OntoScreen)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The Chinese texts of a date: lunar month and day with festivals, and the stem and branch of
 // its lunar year.
 
-#include <string>
-#include <string_view>
-
 #include "calendar/date_time.h"
 #include "calendar/lunar_calendar.h"
+
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -16,10 +16,9 @@ constexpr std::string_view kMonthNames[13] = {
 
 // Index 1 to 30.
 constexpr std::string_view kDayNames[31] = {
-    "",
-    "初一", "初二", "初三", "初四", "初五", "初六", "初七", "初八", "初九", "初十",
-    "十一", "十二", "十三", "十四", "十五", "十六", "十七", "十八", "十九", "二十",
-    "廿一", "廿二", "廿三", "廿四", "廿五", "廿六", "廿七", "廿八", "廿九", "三十",
+    "",     "初一", "初二", "初三", "初四", "初五", "初六", "初七", "初八", "初九", "初十",
+    "十一", "十二", "十三", "十四", "十五", "十六", "十七", "十八", "十九", "二十", "廿一",
+    "廿二", "廿三", "廿四", "廿五", "廿六", "廿七", "廿八", "廿九", "三十",
 };
 
 // Index 0 is the stem of 1974.
@@ -42,7 +41,7 @@ struct Festival {
     std::string_view suffix;
 };
 constexpr Festival kFestivals[] = {
-    {1, 1, " 春节"},  {1, 15, " 元宵节"}, {5, 5, " 端午节"}, {7, 7, " 七夕节"},
+    {1, 1, " 春节"},    {1, 15, " 元宵节"}, {5, 5, " 端午节"},  {7, 7, " 七夕节"},
     {8, 15, " 中秋节"}, {9, 9, " 重阳节"},  {12, 8, " 腊八节"},
 };
 constexpr std::string_view kNewYearsEve = " 除夕";

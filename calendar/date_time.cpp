@@ -43,8 +43,8 @@ DateTime EncodeDate(int year, int month, int day)
 DateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
                         int millisecond)
 {
-    const double time = (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) /
-                        86400000.0;
+    const double time =
+        (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) / 86400000.0;
     const DateTime date = EncodeDate(year, month, day);
     // Before the epoch the fraction counts away from zero: -1.25 is the day -1 at 06:00.
     return date < 0 ? date - time : date + time;

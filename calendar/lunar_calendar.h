@@ -5,10 +5,10 @@
 // Every function takes the program's date-time value, of which only the calendar date counts, and
 // is pure: no state, no failure, safe from any thread.
 
+#include "calendar/date_time.h"
+
 #include <cstdint>
 #include <string>
-
-#include "calendar/date_time.h"
 
 // A lunar date packed into one number: month * 100 + day (101 is 正月初一, 1230 is 十二月三十),
 // negated for a leap month, whose month is the ordinary month it follows (-405 is 闰四月初五);

@@ -16,10 +16,10 @@ struct PaletteEntry {
 // The sixteen colours every Windows palette starts with, then the four soft tints that follow
 // them in the system palette (sky blue is the saver's default background).
 constexpr std::array<PaletteEntry, 20> kPalette{{
-    {0x000000, "黑色"}, {0x800000, "栗色"}, {0x008000, "绿色"}, {0x808000, "橄榄色"},
-    {0x000080, "藏青"}, {0x800080, "紫色"}, {0x008080, "蓝绿"}, {0x808080, "灰色"},
-    {0xC0C0C0, "银色"}, {0xFF0000, "红色"}, {0x00FF00, "酸橙"}, {0xFFFF00, "黄色"},
-    {0x0000FF, "蓝色"}, {0xFF00FF, "紫红"}, {0x00FFFF, "青色"}, {0xFFFFFF, "白色"},
+    {0x000000, "黑色"},   {0x800000, "栗色"}, {0x008000, "绿色"},   {0x808000, "橄榄色"},
+    {0x000080, "藏青"},   {0x800080, "紫色"}, {0x008080, "蓝绿"},   {0x808080, "灰色"},
+    {0xC0C0C0, "银色"},   {0xFF0000, "红色"}, {0x00FF00, "酸橙"},   {0xFFFF00, "黄色"},
+    {0x0000FF, "蓝色"},   {0xFF00FF, "紫红"}, {0x00FFFF, "青色"},   {0xFFFFFF, "白色"},
     {0xC0DCC0, "美元绿"}, {0xA6CAF0, "天蓝"}, {0xFFFBF0, "奶油色"}, {0xA0A0A4, "中灰"},
 }};
 

@@ -13,7 +13,8 @@ class ColourCombo : public QComboBox {
     Q_OBJECT
 public:
     // Opens a full colour chooser starting at the given colour; empty when the user cancels.
-    using ColourChooser = std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)>;
+    using ColourChooser =
+        std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)>;
 
     explicit ColourCombo(QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+
 #include <cstdint>
 
 // Colours are stored as 32-bit values laid out 0x00BBGGRR (red in the lowest byte), the form the

@@ -13,7 +13,8 @@ namespace {
 QRect WorkArea(const QImage& mask, int spread)
 {
     const QRect covered = CoveredBox(mask);
-    return covered.isEmpty() ? QRect() : covered.adjusted(-spread, -spread, spread, spread) & mask.rect();
+    return covered.isEmpty() ? QRect()
+                             : covered.adjusted(-spread, -spread, spread, spread) & mask.rect();
 }
 
 // A horizontal box pass over N rows at once: the running sum of one row is a chain of dependent
@@ -233,8 +234,8 @@ void SprayMask(QImage& mask, int radius, uint64_t seed)
             // Multiply-shift maps 16 random bits onto 0 .. span-1 without a division.
             const int sx = x + int(((r & 0xFFFF) * span) >> 16) - radius;
             const int sy = y + int(((r >> 16) * span) >> 16) - radius;
-            const bool inside = sx >= area.left() && sx <= area.right() && sy >= area.top() &&
-                                sy <= area.bottom();
+            const bool inside =
+                sx >= area.left() && sx <= area.right() && sy >= area.top() && sy <= area.bottom();
             out[x] = inside ? source.constScanLine(sy)[sx] : 0;
         }
     }

@@ -29,8 +29,7 @@ namespace {
 // Shows the sample label centred, scaled down when the style is larger than the view.
 class SampleView : public QWidget {
 public:
-    explicit SampleView(const StyledLabel& label, QWidget* parent)
-        : QWidget(parent), label_(label)
+    explicit SampleView(const StyledLabel& label, QWidget* parent) : QWidget(parent), label_(label)
     {
         setMinimumSize(440, 130);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -259,10 +258,10 @@ void FontEffectDialog::buildControls()
     groups->addWidget(texture_, 1, 1);
 
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setObjectName(
-        QStringLiteral("ok"));
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)->setObjectName(
-        QStringLiteral("cancel"));
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)
+        ->setObjectName(QStringLiteral("ok"));
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancel"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sampleView_, 1);

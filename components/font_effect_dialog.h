@@ -41,7 +41,10 @@ public:
     // Replace the system dialogs (tests answer them themselves).
     void setFontChooser(FontChooser chooser) { fontChooser_ = std::move(chooser); }
     void setPictureChooser(PictureChooser chooser) { pictureChooser_ = std::move(chooser); }
-    void setErrorReporter(std::function<void(const QString&)> report) { report_ = std::move(report); }
+    void setErrorReporter(std::function<void(const QString&)> report)
+    {
+        report_ = std::move(report);
+    }
 
     // Runs the dialog modally; true when the user confirmed.
     bool run();

@@ -5,12 +5,13 @@
 #include <QPainter>
 #include <QSysInfo>
 
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE declared first
 #include <cstdlib>
 
 #include <jerror.h>
-#include <jpeglib.h>
 
 namespace {
 
@@ -119,10 +120,14 @@ QImage FlattenOnWhite(const QImage& image)
 const char* KindName(PictureKind kind)
 {
     switch (kind) {
-    case PictureKind::Png: return "A PNG picture";
-    case PictureKind::Icon: return "An icon";
-    case PictureKind::Metafile: return "A metafile";
-    default: return "This picture";
+    case PictureKind::Png:
+        return "A PNG picture";
+    case PictureKind::Icon:
+        return "An icon";
+    case PictureKind::Metafile:
+        return "A metafile";
+    default:
+        return "This picture";
     }
 }
 
@@ -201,7 +206,8 @@ QByteArray EncodeJpeg(const QImage& image, int quality)
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uchar*>(pixels.constScanLine(static_cast<int>(info.next_scanline)));
+        JSAMPROW row =
+            const_cast<uchar*>(pixels.constScanLine(static_cast<int>(info.next_scanline)));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -233,5 +239,6 @@ QByteArray PictureToJpeg(const Picture& picture)
     case PictureKind::Metafile:
         break;
     }
-    throw PictureError(std::string(KindName(picture.kind)) + named + " cannot be converted to JPEG");
+    throw PictureError(std::string(KindName(picture.kind)) + named +
+                       " cannot be converted to JPEG");
 }

@@ -20,7 +20,14 @@ struct LabelFont {
     FontStyleSet Style;
 };
 
-enum GradualStyle : uint8_t { gsLeftToRight, gsRightToLeft, gsTopToBottom, gsBottomToTop, gsCenterToLR, gsCenterToTB };
+enum GradualStyle : uint8_t {
+    gsLeftToRight,
+    gsRightToLeft,
+    gsTopToBottom,
+    gsBottomToTop,
+    gsCenterToLR,
+    gsCenterToTB
+};
 enum TextureMode : uint8_t { tmTiled, tmStretched, tmCenter, tmNormal };
 
 // The drop shadow of a label's text.
@@ -54,7 +61,7 @@ struct TextEffect {
     uint8_t Blur = 0;     // percent
     uint8_t Noise = 0;
     uint8_t Spray = 0;
-    int16_t Angle = 0;    // degrees, counter-clockwise
+    int16_t Angle = 0;  // degrees, counter-clockwise
     bool Outline = false;
     bool HorzMirror = false;
     bool VertMirror = false;

@@ -2,7 +2,6 @@
 // (type, size) each, up to an end-of-file record.
 
 #include "components/metafile.h"
-
 #include "components/picture_loader.h"
 
 #include <emf2svg.h>
@@ -81,8 +80,8 @@ QImage RenderEmf(const QByteArray& bytes, const std::string& path)
     QByteArray input = bytes;  // the converter takes a mutable buffer
     char* svg = nullptr;
     size_t svgLength = 0;
-    const int converted = emf2svg(input.data(), static_cast<size_t>(input.size()), &svg,
-                                  &svgLength, &options);
+    const int converted =
+        emf2svg(input.data(), static_cast<size_t>(input.size()), &svg, &svgLength, &options);
     const QByteArray document(svg, svg ? static_cast<qsizetype>(svgLength) : 0);
     std::free(svg);
     if (!converted || document.isEmpty())

@@ -3,7 +3,6 @@
 // with function 0.
 
 #include "components/metafile.h"
-
 #include "components/picture_loader.h"
 
 #include <cmath>
@@ -39,8 +38,8 @@ void CheckRecords(const QByteArray& bytes, const std::string& path)
     if (bytes.size() >= 4 && DoubleWord(bytes, 0) == kPlaceableKey)
         at = kPlaceableHeaderBytes;
     if (bytes.size() < at + kMetaHeaderBytes)
-        ThrowLoadError(path, bytes.size() >= 4 && at > 0 ? "the file is truncated"
-                                                         : "not a valid WMF file");
+        ThrowLoadError(
+            path, bytes.size() >= 4 && at > 0 ? "the file is truncated" : "not a valid WMF file");
     const uint32_t type = Word(bytes, at), headerWords = Word(bytes, at + 2);
     if ((type != 1 && type != 2) || headerWords != kMetaHeaderBytes / 2)
         ThrowLoadError(path, "not a valid WMF file");
@@ -111,10 +110,14 @@ wmfD_Rect DrawingFrame(const QByteArray& bytes, const wmfD_Rect& drawn)
 std::string WmfReason(wmf_error_t error)
 {
     switch (error) {
-    case wmf_E_InsMem: return "not enough memory for the drawing";
-    case wmf_E_EOF: return "the file is truncated";
-    case wmf_E_BadFormat: return "the WMF data is damaged";
-    default: return "the WMF drawing could not be converted";
+    case wmf_E_InsMem:
+        return "not enough memory for the drawing";
+    case wmf_E_EOF:
+        return "the file is truncated";
+    case wmf_E_BadFormat:
+        return "the WMF data is damaged";
+    default:
+        return "the WMF drawing could not be converted";
     }
 }
 
@@ -162,6 +165,6 @@ QImage RenderWmf(const QByteArray& bytes, const std::string& path)
     // stream with wmf_stream_destroy writes through a null pointer.
     if (error != wmf_E_None)
         ThrowLoadError(path, WmfReason(error));
-    return RenderSvgDocument(output.take(), QSize(static_cast<int>(width), static_cast<int>(height)),
-                             path);
+    return RenderSvgDocument(output.take(),
+                             QSize(static_cast<int>(width), static_cast<int>(height)), path);
 }

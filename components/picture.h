@@ -22,9 +22,10 @@ public:
 // A loaded picture: its pixels, what kind of file it came from, and (for JPEG) the file's bytes.
 struct Picture {
     PictureKind kind = PictureKind::None;
-    QImage image;            // decoded pixels; metafiles rendered at their natural size
-    QByteArray sourceBytes;  // the file's bytes as loaded (JPEG is written back from these unchanged);
-                             // kept only for JPEG, empty for the other kinds
+    QImage image;  // decoded pixels; metafiles rendered at their natural size
+    QByteArray
+        sourceBytes;  // the file's bytes as loaded (JPEG is written back from these unchanged);
+                      // kept only for JPEG, empty for the other kinds
     std::string sourcePath;
     bool isEmpty() const { return kind == PictureKind::None || image.isNull(); }
 };

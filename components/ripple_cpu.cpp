@@ -6,13 +6,15 @@
 namespace {
 
 // Built for AVX on its own, so the rest of the program keeps running on processors without it.
-__attribute__((target("avx"))) void ZeroUpperHalves() {
+__attribute__((target("avx"))) void ZeroUpperHalves()
+{
     _mm256_zeroupper();
 }
 
 }  // namespace
 
-void SettleVectorRegisters() {
+void SettleVectorRegisters()
+{
     static const bool haveWideRegisters = __builtin_cpu_supports("avx");
     if (haveWideRegisters)
         ZeroUpperHalves();

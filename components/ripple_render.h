@@ -17,8 +17,8 @@ constexpr int kRippleSlopeDivisor = 16;
 // Redraws the frame pixels under the given grid rows from `plain`, each pixel displaced by the
 // slope of `field` above it. `plain` and `frame` are 32-bit images of the same size; the field
 // covers them at one cell per kRippleCellPixels × kRippleCellPixels pixels.
-void RenderRippleRows(const RippleField& field, const std::vector<int>& gridRows, const QImage& plain,
-                      QImage& frame);
+void RenderRippleRows(const RippleField& field, const std::vector<int>& gridRows,
+                      const QImage& plain, QImage& frame);
 
 // Copies the pixels under grid row `gridRow` from `plain` unchanged: the water above is calm.
 void CopyPlainRow(int gridRow, const QImage& plain, QImage& frame);

@@ -33,7 +33,11 @@ public:
     int top() const { return top_; }
     void setLeft(int left) { left_ = left; }
     void setTop(int top) { top_ = top; }
-    void moveTo(int left, int top) { left_ = left; top_ = top; }
+    void moveTo(int left, int top)
+    {
+        left_ = left;
+        top_ = top;
+    }
     int width() const;
     int height() const;
     QRect geometry() const { return QRect(left_, top_, width(), height()); }

@@ -80,8 +80,8 @@ QRgb Mix(QRgb from, QRgb to, double t)
 }
 
 // Where along the gradient each pixel of one axis lies: 0 is the start colour, 1 the end colour.
-std::vector<QRgb> GradientRamp(int length, int spanStart, int spanLength, bool reversed, bool fromCentre,
-                               QRgb start, QRgb end)
+std::vector<QRgb> GradientRamp(int length, int spanStart, int spanLength, bool reversed,
+                               bool fromCentre, QRgb start, QRgb end)
 {
     std::vector<QRgb> ramp(size_t(std::max(length, 0)));
     const double span = std::max(spanLength, 1);
@@ -192,7 +192,8 @@ QImage ColourText(const QImage& mask, const QImage& fill, QRgb plain, int alphaP
         opacity[c] = (c * uint32_t(alphaPercent) + 50) / 100;
     for (int y = covered.top(); y <= covered.bottom(); ++y) {
         const uchar* coverage = mask.constScanLine(y);
-        const QRgb* colour = fill.isNull() ? nullptr : reinterpret_cast<const QRgb*>(fill.constScanLine(y));
+        const QRgb* colour =
+            fill.isNull() ? nullptr : reinterpret_cast<const QRgb*>(fill.constScanLine(y));
         QRgb* out = reinterpret_cast<QRgb*>(text.scanLine(y));
         for (int x = covered.left(); x <= covered.right(); ++x) {
             const uint32_t alpha = opacity[coverage[x]];
@@ -223,7 +224,8 @@ QImage ColourShadow(const QImage& mask, QColor colour, int alphaPercent)
     const QRgb rgb = colour.rgb();
     QRgb shade[256];
     for (uint32_t c = 0; c < 256; ++c)
-        shade[c] = Premultiplied(qRed(rgb), qGreen(rgb), qBlue(rgb), (c * uint32_t(alphaPercent) + 50) / 100);
+        shade[c] = Premultiplied(qRed(rgb), qGreen(rgb), qBlue(rgb),
+                                 (c * uint32_t(alphaPercent) + 50) / 100);
     for (int y = covered.top(); y <= covered.bottom(); ++y) {
         const uchar* coverage = mask.constScanLine(y);
         QRgb* out = reinterpret_cast<QRgb*>(shadow.scanLine(y));
@@ -313,8 +315,8 @@ QImage RenderStyledText(const QString& text, const LabelFont& font, const TextEf
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QTransform toCanvas = QTransform::fromTranslate(-canvasRect.left(), -canvasRect.top());
     if (shadowOn) {
-        painter.setTransform(rotation * QTransform::fromTranslate(shadowOffset.x(), shadowOffset.y()) *
-                             toCanvas);
+        painter.setTransform(
+            rotation * QTransform::fromTranslate(shadowOffset.x(), shadowOffset.y()) * toCanvas);
         painter.drawImage(0, 0, shadowImage);
     }
     painter.setTransform(rotation * toCanvas);

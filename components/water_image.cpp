@@ -1,13 +1,13 @@
 #include "components/water_image.h"
 
+#include "components/ripple_render.h"
+
+#include <QPainter>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
-
-#include <QPainter>
-
-#include "components/ripple_render.h"
 
 namespace {
 
@@ -20,23 +20,28 @@ constexpr int kMaxCatchUpSteps = 5;
 // instead of a fringe of fine ripples.
 constexpr int kRandomDropRadius = 12;  // pixels
 
-std::function<uint32_t()> ClockSeededSource() {
+std::function<uint32_t()> ClockSeededSource()
+{
     const auto seed = uint32_t(std::chrono::steady_clock::now().time_since_epoch().count() ^
                                std::chrono::system_clock::now().time_since_epoch().count());
     return [engine = std::mt19937(seed)]() mutable { return uint32_t(engine()); };
 }
 
 // A whole number in 0 … n − 1 from a uniform 32-bit value.
-int Below(uint32_t value, int n) {
+int Below(uint32_t value, int n)
+{
     return int((uint64_t(value) * uint64_t(n)) >> 32);
 }
 
 // The cell holding a pixel offset, rounding down also left of and above the area.
-int CellOf(int offset) {
-    return offset >= 0 ? offset / kRippleCellPixels : (offset - kRippleCellPixels + 1) / kRippleCellPixels;
+int CellOf(int offset)
+{
+    return offset >= 0 ? offset / kRippleCellPixels
+                       : (offset - kRippleCellPixels + 1) / kRippleCellPixels;
 }
 
-int CellsFor(int pixels) {
+int CellsFor(int pixels)
+{
     return (pixels + kRippleCellPixels - 1) / kRippleCellPixels;
 }
 
@@ -46,36 +51,43 @@ WaterImage::WaterImage() : random_(ClockSeededSource()) {}
 
 WaterImage::~WaterImage() = default;
 
-void WaterImage::setRandomSource(std::function<uint32_t()> next) {
+void WaterImage::setRandomSource(std::function<uint32_t()> next)
+{
     random_ = next ? std::move(next) : ClockSeededSource();
 }
 
-void WaterImage::setGeometry(const QRect& area) {
+void WaterImage::setGeometry(const QRect& area)
+{
     const bool resized = area.size() != area_.size();
     area_ = area;
     if (resized)
         rebuild();
 }
 
-QRect WaterImage::geometry() const {
+QRect WaterImage::geometry() const
+{
     return area_;
 }
 
-void WaterImage::setPicture(const QImage& picture) {
+void WaterImage::setPicture(const QImage& picture)
+{
     picture_ = picture;
     rebuild();
 }
 
-void WaterImage::clearPicture() {
+void WaterImage::clearPicture()
+{
     picture_ = QImage();
     rebuild();
 }
 
-bool WaterImage::hasPicture() const {
+bool WaterImage::hasPicture() const
+{
     return !picture_.isNull();
 }
 
-void WaterImage::rebuild() {
+void WaterImage::rebuild()
+{
     field_.resize(0, 0);
     rendered_.clear();
     plain_ = QImage();
@@ -95,7 +107,8 @@ void WaterImage::rebuild() {
     rendered_.assign(field_.height(), 0);
 }
 
-void WaterImage::ResetRipples() {
+void WaterImage::ResetRipples()
+{
     field_.clear();
     for (int row = 0; row < int(rendered_.size()); ++row) {
         if (rendered_[row])
@@ -105,7 +118,8 @@ void WaterImage::ResetRipples() {
     fieldChanged_ = false;
 }
 
-void WaterImage::Blob(int x, int y, int radius, int strength) {
+void WaterImage::Blob(int x, int y, int radius, int strength)
+{
     if (frame_.isNull() || !area_.contains(x, y))
         return;
     const int cellRadius = (std::max(radius, 0) + kRippleCellPixels - 1) / kRippleCellPixels;
@@ -114,7 +128,8 @@ void WaterImage::Blob(int x, int y, int radius, int strength) {
     fieldChanged_ = true;
 }
 
-void WaterImage::mouseMoved(QPoint pos) {
+void WaterImage::mouseMoved(QPoint pos)
+{
     if (!havePointer_)
         Blob(pos.x(), pos.y(), Radius, TrackBlob);
     else
@@ -123,13 +138,15 @@ void WaterImage::mouseMoved(QPoint pos) {
     lastPointer_ = pos;
 }
 
-void WaterImage::leftPressed(QPoint pos) {
+void WaterImage::leftPressed(QPoint pos)
+{
     Blob(pos.x(), pos.y(), Radius, ClickBlob);
     havePointer_ = true;
     lastPointer_ = pos;
 }
 
-void WaterImage::dropAlongPath(QPoint from, QPoint to) {
+void WaterImage::dropAlongPath(QPoint from, QPoint to)
+{
     // One drop per grid cell the pointer crossed, the cell it came from excluded: a pointer
     // jiggling inside one cell would otherwise pile drop upon drop there.
     const QPoint origin = area_.topLeft();
@@ -142,11 +159,13 @@ void WaterImage::dropAlongPath(QPoint from, QPoint to) {
     for (int i = 1; i <= steps; ++i) {
         const int cx = start.x() + (end.x() - start.x()) * i / steps;
         const int cy = start.y() + (end.y() - start.y()) * i / steps;
-        Blob(origin.x() + cx * kRippleCellPixels, origin.y() + cy * kRippleCellPixels, Radius, TrackBlob);
+        Blob(origin.x() + cx * kRippleCellPixels, origin.y() + cy * kRippleCellPixels, Radius,
+             TrackBlob);
     }
 }
 
-QRect WaterImage::advance(int elapsedMs) {
+QRect WaterImage::advance(int elapsedMs)
+{
     if (frame_.isNull())
         return {};
     pendingMs_ += std::max(elapsedMs, 0);
@@ -173,7 +192,8 @@ QRect WaterImage::advance(int elapsedMs) {
     return renderChangedRows();
 }
 
-QRect WaterImage::renderChangedRows() {
+QRect WaterImage::renderChangedRows()
+{
     fieldChanged_ = false;
     sloped_.clear();
     int first = -1;
@@ -199,7 +219,8 @@ QRect WaterImage::renderChangedRows() {
     return QRect(area_.left(), area_.top() + top, area_.width(), bottom - top);
 }
 
-void WaterImage::paint(QPainter& painter, const QRect& exposed) const {
+void WaterImage::paint(QPainter& painter, const QRect& exposed) const
+{
     if (frame_.isNull())
         return;
     const QRect target = exposed.intersected(area_);
@@ -208,6 +229,7 @@ void WaterImage::paint(QPainter& painter, const QRect& exposed) const {
     painter.drawImage(target, frame_, target.translated(-area_.topLeft()));
 }
 
-const QImage& WaterImage::frame() const {
+const QImage& WaterImage::frame() const
+{
     return frame_;
 }

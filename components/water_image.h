@@ -1,15 +1,15 @@
 #pragma once
 // The saver's background picture: stretched over an area and animated with water ripples.
 
-#include <cstdint>
-#include <functional>
-#include <vector>
+#include "components/ripple_field.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 
-#include "components/ripple_field.h"
+#include <cstdint>
+#include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -84,9 +84,9 @@ private:
 
     std::function<uint32_t()> random_;
     QRect area_;
-    QImage picture_;   // as loaded
-    QImage plain_;     // stretched to the area's size, the calm frame
-    QImage frame_;     // plain_ displaced by the ripples
+    QImage picture_;  // as loaded
+    QImage plain_;    // stretched to the area's size, the calm frame
+    QImage frame_;    // plain_ displaced by the ripples
     RippleField field_;
     std::vector<uint8_t> rendered_;  // per grid row: the frame row shows displacement
     std::vector<int> sloped_;        // grid rows to displace in this frame (kept for its capacity)

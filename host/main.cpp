@@ -72,8 +72,9 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Tarnik计时器屏保"));
     const bool snapshot = mode == RunMode::Saver && IsSnapshotRequest(arguments);
     if (!display && !snapshot && mode != RunMode::Preview)
-        return Fail(QStringLiteral("No display is available. To render the saver without one, run: "
-                                   "tarnik-saver --snapshot FILE.png [--size WxH] [--now YYYY-MM-DDTHH:MM:SS]"));
+        return Fail(QStringLiteral(
+            "No display is available. To render the saver without one, run: "
+            "tarnik-saver --snapshot FILE.png [--size WxH] [--now YYYY-MM-DDTHH:MM:SS]"));
 
     switch (mode) {
     case RunMode::Preview:

@@ -7,15 +7,14 @@
 #include <QString>
 
 #include <algorithm>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <array>
 #include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -72,12 +71,12 @@ unsigned long Channel(int value, unsigned long mask)
 }
 
 // Copies the image into the window at (x, y), in whatever pixel layout the window's visual has.
-void PutImage(Display* display, Window window, const XWindowAttributes& attributes, const QImage& image,
-              int x, int y)
+void PutImage(Display* display, Window window, const XWindowAttributes& attributes,
+              const QImage& image, int x, int y)
 {
     Visual* visual = attributes.visual;
-    XImage* ximage = XCreateImage(display, visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
-                                  nullptr, static_cast<unsigned>(image.width()),
+    XImage* ximage = XCreateImage(display, visual, static_cast<unsigned>(attributes.depth), ZPixmap,
+                                  0, nullptr, static_cast<unsigned>(image.width()),
                                   static_cast<unsigned>(image.height()), 32, 0);
     if (!ximage)
         return;
@@ -90,11 +89,10 @@ void PutImage(Display* display, Window window, const XWindowAttributes& attribut
         const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
         for (int column = 0; column < image.width(); ++column) {
             const QRgb rgb = line[column];
-            const unsigned long pixel =
-                trueColour ? Channel(qRed(rgb), visual->red_mask) |
-                                 Channel(qGreen(rgb), visual->green_mask) |
-                                 Channel(qBlue(rgb), visual->blue_mask)
-                           : (qGray(rgb) >= 128 ? white : black);
+            const unsigned long pixel = trueColour ? Channel(qRed(rgb), visual->red_mask) |
+                                                         Channel(qGreen(rgb), visual->green_mask) |
+                                                         Channel(qBlue(rgb), visual->blue_mask)
+                                                   : (qGray(rgb) >= 128 ? white : black);
             XPutPixel(ximage, column, row, pixel);
         }
     }
@@ -137,8 +135,8 @@ std::string DrawPreview(unsigned long handle, int waitMilliseconds)
     const Window window = static_cast<Window>(handle);
 
     XWindowAttributes attributes{};
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(waitMilliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     for (;;) {
         gXError = false;
         const Status ok = XGetWindowAttributes(display, window, &attributes);

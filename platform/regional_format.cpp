@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QTime>
+
 #include <algorithm>
 #include <vector>
 
@@ -109,8 +110,8 @@ ShortDatePattern PatternOf(const QLocale& locale)
         if (letter == u'M')
             padMonth = token.text.size() == 2;  // MMM, MMMM: a month name, written as a number
     }
-    const bool complete = fields == 3 && order[0] != order[1] && order[1] != order[2] &&
-                          order[0] != order[2];
+    const bool complete =
+        fields == 3 && order[0] != order[1] && order[1] != order[2] && order[0] != order[2];
     if (!complete)
         return pattern;
     std::copy(order, order + 3, pattern.order);
@@ -162,9 +163,15 @@ std::string FormatShortDate(DateTime date, const QLocale& locale)
         if (i > 0)
             text += pattern.separator;
         switch (pattern.order[i]) {
-        case 'y': text += Number(parts.year, 4); break;
-        case 'M': text += Number(parts.month, pattern.padMonth ? 2 : 1); break;
-        default: text += Number(parts.day, pattern.padDay ? 2 : 1); break;
+        case 'y':
+            text += Number(parts.year, 4);
+            break;
+        case 'M':
+            text += Number(parts.month, pattern.padMonth ? 2 : 1);
+            break;
+        default:
+            text += Number(parts.day, pattern.padDay ? 2 : 1);
+            break;
         }
     }
     return text;

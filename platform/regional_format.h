@@ -3,13 +3,13 @@
 // of the same machine reads back: numeric day, month and four-digit year in the locale's order
 // and with its date separator; a long time of hours, minutes and seconds without a zone name.
 
-#include <optional>
-#include <string>
+#include "calendar/date_time.h"
 
 #include <QLocale>
 #include <QString>
 
-#include "calendar/date_time.h"
+#include <optional>
+#include <string>
 
 // The date part of a value in the locale's normalised short date format ("2004-10-2",
 // "2/10/2004", "10/2/2004", ...).

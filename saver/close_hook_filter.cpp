@@ -39,8 +39,7 @@ ClassifiedInput ClassifyInput(const QEvent& event)
 CloseHookFilter::CloseHookFilter(CloseHook hook, QPoint mouseStart, std::function<void()> close,
                                  QObject* parent)
     : QObject(parent), hook_(hook), mouseStart_(mouseStart), close_(std::move(close))
-{
-}
+{}
 
 bool CloseHookFilter::eventFilter(QObject* watched, QEvent* event)
 {

@@ -6,8 +6,8 @@
 
 // The two ways the saver can listen for input that ends it.
 enum class CloseHook {
-    KeyCloseHook,    // keys only: the mouse plays with the ripples
-    InputCloseHook   // keys, mouse buttons and mouse movement
+    KeyCloseHook,   // keys only: the mouse plays with the ripples
+    InputCloseHook  // keys, mouse buttons and mouse movement
 };
 
 // The input the close rules tell apart; everything else never closes the saver.

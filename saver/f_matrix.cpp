@@ -4,8 +4,6 @@
 #include "components/picture.h"
 #include "components/water_image.h"
 #include "platform/regional_format.h"
-#include "settings/label_style_persistence.h"
-#include "settings/settings_file.h"
 #include "saver/close_hook_filter.h"
 #include "saver/day_counter.h"
 #include "saver/keyboard_grab.h"
@@ -15,12 +13,14 @@
 #include "saver/saver_clock.h"
 #include "saver/saver_settings.h"
 #include "saver/window_timers.h"
+#include "settings/label_style_persistence.h"
+#include "settings/settings_file.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
 
@@ -232,7 +232,8 @@ bool TfrmScreenSaver::loadBackgroundPicture(const std::string& path)
 void TfrmScreenSaver::UpdateDayCounter()
 {
     const DateTime now = env_.clock->now();
-    setLabelText(N, QString::fromStdString(DayCounterText(DayPrefix, DayCount(StartDate, now, AddOne))));
+    setLabelText(
+        N, QString::fromStdString(DayCounterText(DayPrefix, DayCount(StartDate, now, AddOne))));
     setLabelText(StartEnd, QString::fromStdString(DateRangeText(StartDate, now)));
 }
 
@@ -245,9 +246,9 @@ void TfrmScreenSaver::UpdateCalendarLine()
         UpdateDayCounter();
     }
     const ClockTime time = TimeOfDay(now);
-    setLabelText(ltw, ComposeCalendarLine(parts_, LunarText,
-                                          LongTimeText(time.hour, time.minute, time.second),
-                                          WeekdayText));
+    setLabelText(
+        ltw, ComposeCalendarLine(parts_, LunarText,
+                                 LongTimeText(time.hour, time.minute, time.second), WeekdayText));
 }
 
 void TfrmScreenSaver::tmr_ltwTimer()
@@ -379,8 +380,9 @@ void TfrmScreenSaver::FormShow()
 {
     if (hook_)
         return;
-    hook_ = new CloseHookFilter(CloseOnMouse ? CloseHook::InputCloseHook : CloseHook::KeyCloseHook,
-                                MouseStart, [this] { close(); }, this);
+    hook_ = new CloseHookFilter(
+        CloseOnMouse ? CloseHook::InputCloseHook : CloseHook::KeyCloseHook, MouseStart,
+        [this] { close(); }, this);
     qApp->installEventFilter(hook_);
 }
 

@@ -16,8 +16,8 @@ class SaverClock;
 struct SaverEnvironment {
     std::shared_ptr<const SaverClock> clock;
     std::shared_ptr<RandomSource> random;
-    std::string appDirectory;  // with its trailing '/'
-    QRect screen;              // the primary screen's geometry
+    std::string appDirectory;                        // with its trailing '/'
+    QRect screen;                                    // the primary screen's geometry
     std::function<QPoint()> cursorPosition;          // in screen coordinates
     std::function<void(const std::string&)> report;  // one line about a skipped picture
 

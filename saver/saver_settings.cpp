@@ -4,8 +4,7 @@
 
 SaverSettings::SaverSettings(const SettingsFile& file, int screenHeight, std::string appDirectory)
     : file_(file), context_{screenHeight, std::move(appDirectory)}
-{
-}
+{}
 
 std::string SaverSettings::text(Setting key) const
 {

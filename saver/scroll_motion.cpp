@@ -55,8 +55,7 @@ bool ScrollTick(ScrollBlockTops& tops, const ScrollLayout& layout, int ltwHeight
 
 ScrollMotion::ScrollMotion(const ScrollLayout& layout, const ScrollBlockTops& tops, bool scrolling)
     : layout_(layout), tops_(tops), phase_(scrolling ? ScrollPhase::Moving : ScrollPhase::Still)
-{
-}
+{}
 
 void ScrollMotion::Timer_scrollTimer(int ltwHeight)
 {

@@ -2,11 +2,10 @@
 
 #include "components/water_image.h"
 #include "saver/f_matrix.h"
+#include "saver/saver_clock.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-
-#include "saver/saver_clock.h"
 
 namespace {
 
@@ -50,7 +49,8 @@ std::variant<SnapshotOptions, std::string> ParseSnapshotOptions(const QStringLis
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         const bool known = argument == QLatin1String("--snapshot") ||
-                           argument == QLatin1String("--size") || argument == QLatin1String("--now");
+                           argument == QLatin1String("--size") ||
+                           argument == QLatin1String("--now");
         if (!known)
             continue;
         if (i + 1 >= arguments.size())

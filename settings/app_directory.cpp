@@ -1,7 +1,8 @@
 #include "settings/app_directory.h"
 
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 

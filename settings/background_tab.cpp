@@ -14,20 +14,24 @@
 
 BackgroundTab::BackgroundTab(std::string programFolder,
                              std::function<void(const QString&)> showMessage, QWidget* parent)
-    : QWidget(parent), programFolder_(std::move(programFolder)), showMessage_(std::move(showMessage))
+    : QWidget(parent),
+      programFolder_(std::move(programFolder)),
+      showMessage_(std::move(showMessage))
 {
     RB_water = PlaceRadioButton(this, "RB_water", QStringLiteral("水波"), 16, 13, 43);
     cb_Mouse_Close =
         PlaceCheckBox(this, "cb_Mouse_Close", QStringLiteral("鼠标事件关闭屏保"), 73, 13, 115);
-    cb_Mouse_Close->setToolTip(QStringLiteral("\u3000选中：鼠标移动、按下时关闭\n"
-                                              "不选中：鼠标移动、按下时水波效果"));
+    cb_Mouse_Close->setToolTip(
+        QStringLiteral("\u3000选中：鼠标移动、按下时关闭\n"
+                       "不选中：鼠标移动、按下时水波效果"));
 
     PlaceLabel(this, "Label9", QStringLiteral("图片目录"), 23, 44);
     WaterDirectory = new DirectoryEdit(this);
     WaterDirectory->setObjectName(QStringLiteral("WaterDirectory"));
     WaterDirectory->setGeometry(73, 40, 153, kEditHeight);
 
-    cb_random_pic = PlaceCheckBox(this, "cb_random_pic", QStringLiteral("图片随机"), 24, 73, 67, 26);
+    cb_random_pic =
+        PlaceCheckBox(this, "cb_random_pic", QStringLiteral("图片随机"), 24, 73, 67, 26);
     // The two interval fields start 4 pixels further left and run 14 wider than the classic
     // layout: a drop-down's frame and arrow take more room here, and at 52 pixels "10min" would be
     // cut. Their captions move left with them.
@@ -62,7 +66,8 @@ BackgroundTab::BackgroundTab(std::string programFolder,
             RB_waterClick();
     });
     connect(cb_random_pic, &QCheckBox::toggled, this, &BackgroundTab::cb_random_picClick);
-    connect(WaterDirectory, &DirectoryEdit::textChanged, this, &BackgroundTab::WaterDirectoryChange);
+    connect(WaterDirectory, &DirectoryEdit::textChanged, this,
+            &BackgroundTab::WaterDirectoryChange);
 }
 
 void BackgroundTab::load(const BackgroundValues& values)

@@ -18,13 +18,13 @@ class QSpinBox;
 
 // What the background tab edits (Water and Pure sections, and System/Mode).
 struct BackgroundValues {
-    int mode = 0;                 // 0 pictures with ripples, 1 solid colour; any other selects neither
+    int mode = 0;  // 0 pictures with ripples, 1 solid colour; any other selects neither
     std::string waterDirectory;
     bool onMouseClose = true;
     bool randomPic = false;
     // Seconds between pictures; nullopt when no choice of the list is selected, so none is saved.
     std::optional<int> pictureInterval = 60;
-    int32_t bkColor = 15780518;   // 0x00BBGGRR
+    int32_t bkColor = 15780518;  // 0x00BBGGRR
     bool randomBk = false;
     int colourInterval = 10;
 };

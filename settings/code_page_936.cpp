@@ -1,8 +1,9 @@
 #include "settings/code_page_936.h"
 
 #include <cerrno>
-#include <iconv.h>
 #include <stdexcept>
+
+#include <iconv.h>
 
 namespace {
 

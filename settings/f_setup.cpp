@@ -46,7 +46,8 @@ SetupEnvironment DefaultSetupEnvironment()
         environment.screenHeight = screen->geometry().height();
     environment.today = [] { return FromQDate(QDate::currentDate()); };
     environment.showMessage = [](const QString& text) {
-        QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(), text);
+        QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(),
+                                 text);
     };
     environment.showError = [](const QString& text) {
         QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), text);
@@ -114,7 +115,8 @@ void Tsetup::buildWindow()
 
     connect(btn_save, &QPushButton::clicked, this, &Tsetup::btn_saveClick);
     connect(btn_quit, &QPushButton::clicked, this, &Tsetup::btn_quitClick);
-    connect(TabSheet4->titleFontButton(), &QPushButton::clicked, this, &Tsetup::btn_font_titleClick);
+    connect(TabSheet4->titleFontButton(), &QPushButton::clicked, this,
+            &Tsetup::btn_font_titleClick);
     connect(TabSheet4->nFontButton(), &QPushButton::clicked, this, &Tsetup::btn_font_nClick);
     connect(TabSheet4->startEndFontButton(), &QPushButton::clicked, this,
             &Tsetup::btn_font_start_endClick);
@@ -154,9 +156,10 @@ void Tsetup::FormCreate()
 
     // A texture file that cannot be decoded costs only its picture: the style and every other
     // setting still load, and the user hears which file it was.
-    const std::pair<StyledLabel*, const char*> styles[] = {
-        {AALabel_n.get(), "N"}, {AALabel_title.get(), "Title"},
-        {AALabel_week.get(), "Week"}, {AALabel_se.get(), "StartEnd"}};
+    const std::pair<StyledLabel*, const char*> styles[] = {{AALabel_n.get(), "N"},
+                                                           {AALabel_title.get(), "Title"},
+                                                           {AALabel_week.get(), "Week"},
+                                                           {AALabel_se.get(), "StartEnd"}};
     for (const auto& [carrier, section] : styles)
         if (const std::optional<std::string> problem = LoadLabelStyle(file_, *carrier, section))
             environment_.showError(QString::fromStdString(*problem));
@@ -296,7 +299,8 @@ void Tsetup::btn_font_titleClick()
 
 void Tsetup::btn_font_nClick()
 {
-    editStyle(*AALabel_n, QString::fromStdString(ts_sys->values().dayPrefix) + QStringLiteral(" 100 天"));
+    editStyle(*AALabel_n,
+              QString::fromStdString(ts_sys->values().dayPrefix) + QStringLiteral(" 100 天"));
 }
 
 void Tsetup::btn_font_start_endClick()

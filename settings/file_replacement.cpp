@@ -4,9 +4,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <system_error>
+
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {

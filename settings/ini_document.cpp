@@ -172,8 +172,8 @@ IniDocument IniDocument::FromBytes(std::string_view bytes)
         const std::size_t endLength =
             (working[stop] == '\r' && stop + 1 < working.size() && working[stop + 1] == '\n') ? 2
                                                                                               : 1;
-        document.lines_.push_back({working.substr(start, stop - start),
-                                   working.substr(stop, endLength)});
+        document.lines_.push_back(
+            {working.substr(start, stop - start), working.substr(stop, endLength)});
         if (!styleKnown) {
             document.lineEnd_ = working.substr(stop, endLength);
             styleKnown = true;

@@ -1,10 +1,10 @@
 #include "settings/setting_keys.h"
 
+#include "settings/settings_file.h"
+
 #include <array>
 #include <cstdint>
 #include <stdexcept>
-
-#include "settings/settings_file.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // Every key of the sections System, Water, Pure, Scroll and LOGO as one declarative table: where
 // it lives, how it is encoded and what the saver and the dialog each read when it is missing.
 
+#include "calendar/date_time.h"
+
 #include <span>
 #include <string>
-
-#include "calendar/date_time.h"
 
 class SettingsFile;
 
@@ -20,18 +20,40 @@ struct DefaultContext {
 };
 
 enum class Setting {
-    Title, DH, StartDate, AddOne, Lunar, Time, Week, TitleTop, NTop, StartEndTop, LtwTop, Mode,
-    WaterDirectory, OnMouseClose, RandomPic, WaterRandomInterval,
-    BKColor, RandomBk, PureRandomInterval,
-    Scroll, RepeatDelay, ScrollDelay, Step,
-    LogoLeft, LogoTop, LogoWidth, LogoHeight
+    Title,
+    DH,
+    StartDate,
+    AddOne,
+    Lunar,
+    Time,
+    Week,
+    TitleTop,
+    NTop,
+    StartEndTop,
+    LtwTop,
+    Mode,
+    WaterDirectory,
+    OnMouseClose,
+    RandomPic,
+    WaterRandomInterval,
+    BKColor,
+    RandomBk,
+    PureRandomInterval,
+    Scroll,
+    RepeatDelay,
+    ScrollDelay,
+    Step,
+    LogoLeft,
+    LogoTop,
+    LogoWidth,
+    LogoHeight
 };
 
 // How one reader's default is made.
 enum class DefaultKind {
-    Fixed,              // number (integer, boolean), text (string) or date, as they stand
-    ScreenFraction,     // screenHeight * number / denominator in 32-bit integers, multiply first
-    AppDirectoryPath    // appDirectory followed by text
+    Fixed,            // number (integer, boolean), text (string) or date, as they stand
+    ScreenFraction,   // screenHeight * number / denominator in 32-bit integers, multiply first
+    AppDirectoryPath  // appDirectory followed by text
 };
 
 // One reader's default of one key.
@@ -52,7 +74,8 @@ struct SettingKeyInfo {
     SettingDefault saverDefault;
     SettingDefault dialogDefault;
 
-    const SettingDefault& DefaultFor(SettingReader reader) const {
+    const SettingDefault& DefaultFor(SettingReader reader) const
+    {
         return reader == SettingReader::Saver ? saverDefault : dialogDefault;
     }
 };

@@ -1,13 +1,13 @@
 #include "settings/settings_file.h"
 
-#include <stdexcept>
-#include <system_error>
-
 #include "platform/regional_format.h"
 #include "settings/code_page_936.h"
 #include "settings/file_replacement.h"
 #include "settings/ini_document.h"
 #include "settings/setting_integer.h"
+
+#include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -32,22 +32,19 @@ IniDocument LoadForReading(const std::string& path)
 
 SettingsWriteError::SettingsWriteError(const std::string& path)
     : std::runtime_error("Unable to write to " + path), path_(path)
-{
-}
+{}
 
 SettingsEncodingError::SettingsEncodingError(const std::string& section, const std::string& key)
     : SettingsEncodingError(section, key,
                             "the text has characters without a code page 936 (GBK) form")
-{
-}
+{}
 
 SettingsEncodingError::SettingsEncodingError(const std::string& section, const std::string& key,
                                              const std::string& reason)
     : std::runtime_error("Cannot store the " + KeyDescription(section, key) + ": " + reason),
       section_(section),
       key_(key)
-{
-}
+{}
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
 

@@ -2,10 +2,10 @@
 // The program's settings file: typed reads and writes of single keys, each going to the file at
 // the moment of the call, in the INI dialect and code page 936 bytes the settings have always used.
 
+#include "calendar/date_time.h"
+
 #include <stdexcept>
 #include <string>
-
-#include "calendar/date_time.h"
 
 // A write of the settings file did not reach the disk; the file is left as it was.
 class SettingsWriteError : public std::runtime_error {

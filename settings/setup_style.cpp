@@ -70,8 +70,8 @@ void DrawIndicator(QPainter* painter, const QStyleOption* option, bool round)
         painter->drawEllipse(box.adjusted(inset, inset, -inset, -inset));
     } else if (!round && (option->state & (QStyle::State_On | QStyle::State_NoChange))) {
         painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->setPen(QPen(mark, qMax(1.5, box.width() / 7.0), Qt::SolidLine, Qt::RoundCap,
-                             Qt::RoundJoin));
+        painter->setPen(
+            QPen(mark, qMax(1.5, box.width() / 7.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         const QRectF r = box.adjusted(3, 3, -3, -3);
         QPainterPath tick;
         tick.moveTo(r.left(), r.center().y());

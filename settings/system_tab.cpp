@@ -49,7 +49,8 @@ SystemTab::SystemTab(std::function<DateTime()> today, QWidget* parent)
     DateTimePicker->setDisplayFormat(ShortDatePattern());
     DateTimePicker->setGeometry(56, 55, 165, kEditHeight);
 
-    chk_addone = PlaceCheckBox(this, "chk_addone", QStringLiteral("起始日期作为第一天"), 56, 90, 127);
+    chk_addone =
+        PlaceCheckBox(this, "chk_addone", QStringLiteral("起始日期作为第一天"), 56, 90, 127);
 
     PlaceLabel(this, "Label10", QStringLiteral("显示"), 26, 122);
     cb_lunar = PlaceCheckBox(this, "cb_lunar", QStringLiteral("农历"), 56, 121, 43);

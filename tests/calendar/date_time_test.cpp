@@ -1,10 +1,10 @@
 // The date-time value that the calendar, the day counter and the settings share.
 
-#include <ostream>
+#include "calendar/date_time.h"
 
 #include <gtest/gtest.h>
 
-#include "calendar/date_time.h"
+#include <ostream>
 
 static void PrintTo(const CalendarDate& date, std::ostream* out)
 {
@@ -21,9 +21,9 @@ struct KnownDate {
 TEST(DateTime, KnownDatesEncodeAndDecode)
 {
     const KnownDate cases[] = {
-        {1899, 12, 30, 0},       {1899, 12, 29, -1},     {1900, 1, 1, 2},
-        {1900, 3, 1, 61},        {1970, 1, 1, 25569},    {2000, 2, 29, 36585},
-        {2024, 1, 1, 45292},     {1, 1, 1, -693593},     {9999, 12, 31, 2958465},
+        {1899, 12, 30, 0},   {1899, 12, 29, -1},  {1900, 1, 1, 2},
+        {1900, 3, 1, 61},    {1970, 1, 1, 25569}, {2000, 2, 29, 36585},
+        {2024, 1, 1, 45292}, {1, 1, 1, -693593},  {9999, 12, 31, 2958465},
     };
     for (const KnownDate& c : cases) {
         SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);

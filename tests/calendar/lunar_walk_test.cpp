@@ -2,17 +2,23 @@
 // one day to the next, rather than single dates: a wrong record or a slip in the conversion shows
 // up as a broken step somewhere.
 
-#include <cstdlib>
-#include <string>
+#include "calendar/lunar_calendar.h"
 
 #include <gtest/gtest.h>
 
-#include "calendar/lunar_calendar.h"
+#include <cstdlib>
+#include <string>
 
 namespace {
 
-int MonthOf(LunarDateCode code) { return std::abs(code) / 100; }
-int DayOf(LunarDateCode code) { return std::abs(code) % 100; }
+int MonthOf(LunarDateCode code)
+{
+    return std::abs(code) / 100;
+}
+int DayOf(LunarDateCode code)
+{
+    return std::abs(code) % 100;
+}
 
 bool EndsWith(const std::string& text, const std::string& tail)
 {

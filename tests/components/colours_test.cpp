@@ -4,7 +4,10 @@
 
 TEST(Colours, StoredValuesHoldRedInTheLowestByte)
 {
-    struct Case { int32_t stored; QColor colour; };
+    struct Case {
+        int32_t stored;
+        QColor colour;
+    };
     const Case cases[] = {
         {255, QColor(255, 0, 0)},
         {0xFF0000, QColor(0, 0, 255)},
@@ -20,9 +23,10 @@ TEST(Colours, StoredValuesHoldRedInTheLowestByte)
 
 TEST(Colours, SystemColourValuesReadAsTheUsualScheme)
 {
-    EXPECT_EQ(ColorFromWindows(int32_t(0x80000008)), QColor(0, 0, 0));          // window text
-    EXPECT_EQ(ColorFromWindows(int32_t(0x8000000F)), QColor(240, 240, 240));    // button face
-    EXPECT_EQ(ColorFromWindows(int32_t(0x80000005)), QColor(255, 255, 255));    // window
-    EXPECT_EQ(ColorFromWindows(int32_t(0x800000FF)), QColor(0, 0, 0));          // unknown index
-    EXPECT_EQ(ColorToWindows(QColor::fromHsv(0, 255, 255)), 255) << "any colour model stores as RGB";
+    EXPECT_EQ(ColorFromWindows(int32_t(0x80000008)), QColor(0, 0, 0));        // window text
+    EXPECT_EQ(ColorFromWindows(int32_t(0x8000000F)), QColor(240, 240, 240));  // button face
+    EXPECT_EQ(ColorFromWindows(int32_t(0x80000005)), QColor(255, 255, 255));  // window
+    EXPECT_EQ(ColorFromWindows(int32_t(0x800000FF)), QColor(0, 0, 0));        // unknown index
+    EXPECT_EQ(ColorToWindows(QColor::fromHsv(0, 255, 255)), 255)
+        << "any colour model stores as RGB";
 }

@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSpinBox>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -108,11 +109,17 @@ TEST(FontEffectDialog, ControlsChangeTheEffectAndTheSampleWithinTheirRanges)
 {
     FontEffectDialog dialog;
     dialog.setEffect(TextEffect());
-    struct Case { const char* control; int set; int shown; };
+    struct Case {
+        const char* control;
+        int set;
+        int shown;
+    };
     const Case cases[] = {
-        {"alpha", 150, 100}, {"blur", -5, 0}, {"noise", 255, 255}, {"spray", 300, 255},
-        {"angle", -400, -360}, {"shadowAlpha", 33, 33}, {"shadowBlur", 101, 100},
-        {"shadowOffsetX", -21, -20}, {"shadowOffsetY", 7, 7},
+        {"alpha", 150, 100},      {"blur", -5, 0},
+        {"noise", 255, 255},      {"spray", 300, 255},
+        {"angle", -400, -360},    {"shadowAlpha", 33, 33},
+        {"shadowBlur", 101, 100}, {"shadowOffsetX", -21, -20},
+        {"shadowOffsetY", 7, 7},
     };
     for (const Case& c : cases) {
         Find<QSpinBox>(dialog, c.control)->setValue(c.set);
@@ -186,14 +193,19 @@ TEST(FontEffectDialog, TheFontComesFromTheChooserAndKeepsItsColour)
     EXPECT_EQ(dialog.labelFont().Style, (FontStyleSet{.italic = true, .strikeOut = true}));
     EXPECT_EQ(dialog.sample().font().Size, 24);
 
-    dialog.setFontChooser([](const QFont&, QWidget*) -> std::optional<QFont> { return std::nullopt; });
+    dialog.setFontChooser(
+        [](const QFont&, QWidget*) -> std::optional<QFont> { return std::nullopt; });
     dialog.chooseFont();
     EXPECT_EQ(dialog.labelFont().Size, 24);  // a cancelled chooser changes nothing
 }
 
 TEST(FontEffectDialog, ChosenFamiliesMapBackToTheFaceNamesTheSettingsKeep)
 {
-    struct Case { const char* previous; QString family; const char* stored; };
+    struct Case {
+        const char* previous;
+        QString family;
+        const char* stored;
+    };
     const Case cases[] = {
         {"楷体", QStringLiteral("Noto Serif CJK SC"), "楷体"},  // still what 楷体 is drawn with
         {"宋体", QStringLiteral("Noto Sans CJK SC"), "黑体"},
@@ -253,7 +265,8 @@ TEST(ColourCombo, SelectsPaletteEntriesOrAnEntryOfItsOwnAndAsksForOthers)
 {
     ColourCombo combo;
     std::vector<QColor> changes;
-    QObject::connect(&combo, &ColourCombo::colourChanged, [&](const QColor& c) { changes.push_back(c); });
+    QObject::connect(&combo, &ColourCombo::colourChanged,
+                     [&](const QColor& c) { changes.push_back(c); });
     const int entries = combo.count();
 
     combo.setColour(ColorFromWindows(15780518));  // sky blue is in the palette

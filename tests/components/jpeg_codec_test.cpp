@@ -1,4 +1,5 @@
 #include "components/jpeg_codec.h"
+
 #include "components/picture.h"
 #include "support/temp_dir.h"
 
@@ -7,6 +8,7 @@
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <array>
@@ -14,8 +16,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -27,16 +27,14 @@ constexpr std::array<int, 64> kLuminanceBase = {
     18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
     49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
 constexpr std::array<int, 64> kChrominanceBase = {
-    17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99,
-    24, 26, 56, 99, 99, 99, 99, 99, 47, 66, 99, 99, 99, 99, 99, 99,
-    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
-    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
+    17, 18, 24, 47, 99, 99, 99, 99, 18, 21, 26, 66, 99, 99, 99, 99, 24, 26, 56, 99, 99, 99,
+    99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
+    99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 // The zig-zag order in which a file stores the 64 entries: natural index of each stored one.
 constexpr std::array<int, 64> kZigZag = {
-    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-    35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-    58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 // The table as stored in a file of the given quality (the IJG scaling, kept within 8 bits).
 std::vector<int> StoredTable(const std::array<int, 64>& base, int quality)
@@ -50,9 +48,9 @@ std::vector<int> StoredTable(const std::array<int, 64>& base, int quality)
 
 // What the markers of a JPEG file say about how it was encoded.
 struct JpegLayout {
-    std::vector<int> frameMarkers;              // 0xC0 baseline, 0xC1 extended, 0xC2 progressive
+    std::vector<int> frameMarkers;  // 0xC0 baseline, 0xC1 extended, 0xC2 progressive
     int components = 0;
-    std::map<int, std::vector<int>> tables;     // quantisation table id -> stored entries
+    std::map<int, std::vector<int>> tables;  // quantisation table id -> stored entries
 };
 
 JpegLayout ReadLayout(const QByteArray& bytes)
@@ -207,8 +205,8 @@ TEST(DecodeJpegTest, DecodesAdobeCmyk)
     // Left half red (C 0, M 100 %, Y 100 %, K 0), right half dark grey (K 75 %), inverted.
     std::vector<unsigned char> row;
     for (int x = 0; x < 16; ++x) {
-        const std::array<int, 4> cmyk = x < 8 ? std::array<int, 4>{0, 255, 255, 0}
-                                              : std::array<int, 4>{0, 0, 0, 191};
+        const std::array<int, 4> cmyk =
+            x < 8 ? std::array<int, 4>{0, 255, 255, 0} : std::array<int, 4>{0, 0, 0, 191};
         for (int channel : cmyk)
             row.push_back(static_cast<unsigned char>(255 - channel));
     }

@@ -1,5 +1,6 @@
-#include "components/jpeg_codec.h"
 #include "components/picture.h"
+
+#include "components/jpeg_codec.h"
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"
 
@@ -47,7 +48,7 @@ std::string TwoColourGif(int width, int height)
     std::string out = "GIF89a";
     PutLe(out, width, 2);
     PutLe(out, height, 2);
-    out += std::string("\x81\x00\x00", 3);            // global table of 4 colours
+    out += std::string("\x81\x00\x00", 3);              // global table of 4 colours
     out += std::string("\xFF\x00\x00\x00\x00\xFF", 6);  // red, blue
     out += std::string("\x00\x00\x00\x00\x00\x00", 6);
     out.push_back(0x2C);
@@ -100,7 +101,7 @@ std::string RedRectangleEmf(int width, int height, int64_t frameScale = 1)
             PutLe(records, field, 4);
     };
     record(39, {1, 0, 0x000000FF, 0});  // solid red brush as object 1
-    record(37, {1});                     // select it
+    record(37, {1});                    // select it
     record(43, {10, 10, static_cast<uint32_t>(width - 10), static_cast<uint32_t>(height - 10)});
     record(14, {0, 16, 20});  // end of file
 
@@ -111,8 +112,8 @@ std::string RedRectangleEmf(int width, int height, int64_t frameScale = 1)
     const uint32_t headerSize = 108;
     const uint32_t total = headerSize + static_cast<uint32_t>(records.size());
     for (uint32_t field : {1u, headerSize, 0u, 0u, static_cast<uint32_t>(width - 1),
-                           static_cast<uint32_t>(height - 1), 0u, 0u, frame(width),
-                           frame(height), 0x464D4520u, 0x10000u, total, 5u})
+                           static_cast<uint32_t>(height - 1), 0u, 0u, frame(width), frame(height),
+                           0x464D4520u, 0x10000u, total, 5u})
         PutLe(header, field, 4);
     PutLe(header, 2, 2);  // handles
     PutLe(header, 0, 2);
@@ -133,12 +134,12 @@ std::string RedRectangleWmf(int width, int height)
             PutLe(records, param, 2);
     };
     const auto w = static_cast<uint16_t>(width), h = static_cast<uint16_t>(height);
-    record(0x020B, {0, 0});                        // window origin
-    record(0x020C, {h, w});                        // window extent
-    record(0x02FC, {0, 0x00FF, 0x0000, 0});        // solid red brush
-    record(0x012D, {0});                           // select it
+    record(0x020B, {0, 0});                  // window origin
+    record(0x020C, {h, w});                  // window extent
+    record(0x02FC, {0, 0x00FF, 0x0000, 0});  // solid red brush
+    record(0x012D, {0});                     // select it
     record(0x041B, {static_cast<uint16_t>(h - 10), static_cast<uint16_t>(w - 10), 10, 10});
-    record(0x0000, {});                            // end of file
+    record(0x0000, {});  // end of file
 
     std::string placeable;
     PutLe(placeable, 0x9AC6CDD7, 4);
@@ -248,8 +249,8 @@ bool Near(QRgb actual, QRgb expected, int tolerance = 40)
 TEST(PictureExtensionsTest, ListsTheEightKindsAndIgnoresLetterCase)
 {
     std::vector<std::string> listed(PictureExtensions().begin(), PictureExtensions().end());
-    EXPECT_EQ(listed, (std::vector<std::string>{"png", "gif", "jpg", "jpeg", "bmp", "ico", "emf",
-                                                "wmf"}));
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"png", "gif", "jpg", "jpeg", "bmp", "ico", "emf", "wmf"}));
     for (const char* name : {"a.png", "B.JPG", "c.JpEg", "/x/y.d/e.Wmf", "f.tar.gif", ".bmp"})
         EXPECT_TRUE(HasPictureExtension(name)) << name;
     for (const char* name : {"", "png", "a.png.txt", "a.tif", "a.", "/pic.jpg/readme", "a.jpe"})

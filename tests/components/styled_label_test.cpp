@@ -3,6 +3,7 @@
 #include "components/coverage_mask.h"
 
 #include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,7 +79,7 @@ QRect InkBox(const QImage& image)
     return box;
 }
 
-constexpr int32_t kRed = 0x0000FF;   // 0x00BBGGRR
+constexpr int32_t kRed = 0x0000FF;  // 0x00BBGGRR
 constexpr int32_t kBlue = 0xFF0000;
 constexpr int32_t kGreen = 0x00FF00;
 
@@ -95,7 +96,8 @@ TEST(StyledLabel, SizesItselfKeepsItsLeftEdgeAndRendersOnlyWhenTextOrStyleChange
 
     label.setText(QStringLiteral("第 10 天"));
     label.moveTo(100, 80);
-    EXPECT_EQ(label.image().cacheKey(), firstRendering) << "same text and style must reuse the image";
+    EXPECT_EQ(label.image().cacheKey(), firstRendering)
+        << "same text and style must reuse the image";
 
     label.setText(QStringLiteral("第 1000000 天"));
     EXPECT_NE(label.image().cacheKey(), firstRendering);
@@ -145,7 +147,9 @@ TEST(StyledLabel, MirrorsFlipTheRendering)
 {
     const QString text = QStringLiteral("F长");
     const QImage plain = Render(text, {}, Font(30));
-    struct Case { bool horizontal, vertical; };
+    struct Case {
+        bool horizontal, vertical;
+    };
     for (Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
         TextEffect effect;
         effect.HorzMirror = c.horizontal;
@@ -157,7 +161,9 @@ TEST(StyledLabel, MirrorsFlipTheRendering)
 
 TEST(StyledLabel, ShadowLiesAtItsOffsetInItsColour)
 {
-    struct Case { int dx, dy; };
+    struct Case {
+        int dx, dy;
+    };
     for (Case c : {Case{10, 6}, Case{-8, 4}, Case{5, -7}}) {
         TextEffect effect;
         const QImage plain = Render(kBlocks, effect, Font(30));
@@ -196,7 +202,10 @@ TEST(StyledLabel, OpacityScalesCoverageAndNeverOverflows)
     const long long full = TotalAlpha(Render(kBlocks, {}, Font(24)));
     ASSERT_GT(full, 0);
     // 255 is a value the settings file can hold; it must not wrap into less or corrupt pixels.
-    struct Case { uint8_t alpha; double share; };
+    struct Case {
+        uint8_t alpha;
+        double share;
+    };
     for (Case c : {Case{50, 0.5}, Case{0, 0.0}, Case{25, 0.25}, Case{255, 1.0}}) {
         TextEffect effect;
         effect.Alpha = c.alpha;
@@ -216,9 +225,14 @@ TEST(StyledLabel, RotationTurnsTheBoxCounterClockwise)
     // One ideograph and then blank advance: the ink sits at the start of the line.
     const QString text = QStringLiteral("国　　　　");
     const QImage flat = Render(text, {}, Font(30));
-    struct Case { int16_t angle; QSize size; };
-    const double diagonal30w = flat.width() * std::cos(M_PI / 6) + flat.height() * std::sin(M_PI / 6);
-    const double diagonal30h = flat.width() * std::sin(M_PI / 6) + flat.height() * std::cos(M_PI / 6);
+    struct Case {
+        int16_t angle;
+        QSize size;
+    };
+    const double diagonal30w =
+        flat.width() * std::cos(M_PI / 6) + flat.height() * std::sin(M_PI / 6);
+    const double diagonal30h =
+        flat.width() * std::sin(M_PI / 6) + flat.height() * std::cos(M_PI / 6);
     for (Case c : {Case{90, flat.size().transposed()}, Case{-90, flat.size().transposed()},
                    Case{450, flat.size().transposed()}, Case{180, flat.size()},
                    Case{30, QSize(int(diagonal30w), int(diagonal30h))}}) {
@@ -256,11 +270,15 @@ TEST(StyledLabel, GradientRunsInEachOfItsSixDirections)
 {
     // Start colour red, end colour blue; each case names where each colour must dominate.
     using Band = std::function<QRect(const QRect&)>;
-    const auto left = [](const QRect& r) { return QRect(r.left(), r.top(), r.width() / 8, r.height()); };
+    const auto left = [](const QRect& r) {
+        return QRect(r.left(), r.top(), r.width() / 8, r.height());
+    };
     const auto right = [](const QRect& r) {
         return QRect(r.right() - r.width() / 8, r.top(), r.width() / 8, r.height());
     };
-    const auto top = [](const QRect& r) { return QRect(r.left(), r.top(), r.width(), r.height() / 8); };
+    const auto top = [](const QRect& r) {
+        return QRect(r.left(), r.top(), r.width(), r.height() / 8);
+    };
     const auto bottom = [](const QRect& r) {
         return QRect(r.left(), r.bottom() - r.height() / 8, r.width(), r.height() / 8);
     };
@@ -270,12 +288,16 @@ TEST(StyledLabel, GradientRunsInEachOfItsSixDirections)
     const auto midRow = [](const QRect& r) {
         return QRect(r.left(), r.center().y() - r.height() / 16, r.width(), r.height() / 8);
     };
-    struct Case { uint8_t style; Band startBand; Band endBand; };
+    struct Case {
+        uint8_t style;
+        Band startBand;
+        Band endBand;
+    };
     const Case cases[] = {
-        {gsLeftToRight, left, right},   {gsRightToLeft, right, left},
-        {gsTopToBottom, top, bottom},   {gsBottomToTop, bottom, top},
+        {gsLeftToRight, left, right},    {gsRightToLeft, right, left},
+        {gsTopToBottom, top, bottom},    {gsBottomToTop, bottom, top},
         {gsCenterToLR, midColumn, left}, {gsCenterToLR, midColumn, right},
-        {gsCenterToTB, midRow, top},    {gsCenterToTB, midRow, bottom},
+        {gsCenterToTB, midRow, top},     {gsCenterToTB, midRow, bottom},
     };
     for (const Case& c : cases) {
         TextEffect effect;
@@ -315,12 +337,17 @@ TEST(StyledLabel, TextureLiesOverGradientOverPlainColourPlacedByItsMode)
         const QRgb c = image.pixel(p);
         return qAlpha(c) == 255 ? QColor(c) : QColor();
     };
-    struct Case { uint8_t mode; bool gradient; QColor left, right; };
+    struct Case {
+        uint8_t mode;
+        bool gradient;
+        QColor left, right;
+    };
     // Stretched: the picture's halves span the text; at the origin or centred, the small picture
     // leaves the gradient, or without one the font's colour, at the far ends.
-    for (Case c : {Case{tmStretched, true, Qt::green, Qt::red}, Case{tmNormal, true, Qt::green, Qt::yellow},
-                   Case{tmCenter, true, Qt::yellow, Qt::yellow}, Case{tmNormal, false, Qt::green, Qt::blue},
-                   Case{tmCenter, false, Qt::blue, Qt::blue}}) {
+    for (Case c :
+         {Case{tmStretched, true, Qt::green, Qt::red}, Case{tmNormal, true, Qt::green, Qt::yellow},
+          Case{tmCenter, true, Qt::yellow, Qt::yellow}, Case{tmNormal, false, Qt::green, Qt::blue},
+          Case{tmCenter, false, Qt::blue, Qt::blue}}) {
         effect.Texture.Mode = c.mode;
         effect.Gradual.Enabled = c.gradient;
         const QImage image = Render(kBlocks, effect, blueText);
@@ -350,7 +377,11 @@ TEST(StyledLabel, ScatteringEffectsDrawTheSameEachTimeAndKeepRoughlyTheirInk)
     const QString text = QStringLiteral("计时器屏保");
     const QImage plain = Render(text, {}, Font(30, 0x808080));
     using Apply = void (*)(TextEffect&);
-    struct Case { const char* name; Apply apply; bool sameAlpha; };
+    struct Case {
+        const char* name;
+        Apply apply;
+        bool sameAlpha;
+    };
     const Case cases[] = {
         {"noise", [](TextEffect& e) { e.Noise = 255; }, true},
         {"spray", [](TextEffect& e) { e.Spray = 255; }, false},
@@ -379,8 +410,12 @@ TEST(StyledLabel, ScatteringEffectsDrawTheSameEachTimeAndKeepRoughlyTheirInk)
 
 TEST(StyledLabel, StrayFontSizesFromTheSettingsFileStayDrawable)
 {
-    struct Case { int size; int16_t angle; };
-    for (Case c : {Case{0, 0}, Case{-12, 0}, Case{100000, 0}, Case{2147483647, 0}, Case{100000, 45}}) {
+    struct Case {
+        int size;
+        int16_t angle;
+    };
+    for (Case c :
+         {Case{0, 0}, Case{-12, 0}, Case{100000, 0}, Case{2147483647, 0}, Case{100000, 45}}) {
         TextEffect effect;
         effect.Angle = c.angle;
         const QImage image = Render(QStringLiteral("第 10 天 第 10 天"), effect, Font(c.size));
@@ -408,17 +443,21 @@ TEST(CoverageMask, CoveredBoxFindsInkWhereverItLiesInARow)
 {
     // Rows are skipped several bytes at a time: ink at the first and last byte, around the
     // eight-byte steps and in rows shorter than one step must all be found.
-    struct Case { int width; std::vector<int> xs; };
-    for (const Case& c : {Case{1, {0}}, Case{5, {4}}, Case{8, {7}}, Case{9, {8}}, Case{16, {7, 8}},
-                          Case{17, {0}}, Case{17, {16}}, Case{40, {15, 16}}, Case{40, {9, 31}},
-                          Case{41, {23}}}) {
+    struct Case {
+        int width;
+        std::vector<int> xs;
+    };
+    for (const Case& c :
+         {Case{1, {0}}, Case{5, {4}}, Case{8, {7}}, Case{9, {8}}, Case{16, {7, 8}}, Case{17, {0}},
+          Case{17, {16}}, Case{40, {15, 16}}, Case{40, {9, 31}}, Case{41, {23}}}) {
         QImage mask(c.width, 3, QImage::Format_Alpha8);
         mask.fill(0);
         for (int x : c.xs)
             mask.scanLine(1)[x] = 1;
         const int left = *std::min_element(c.xs.begin(), c.xs.end());
         const int right = *std::max_element(c.xs.begin(), c.xs.end());
-        EXPECT_EQ(CoveredBox(mask), QRect(QPoint(left, 1), QPoint(right, 1))) << "width " << c.width;
+        EXPECT_EQ(CoveredBox(mask), QRect(QPoint(left, 1), QPoint(right, 1)))
+            << "width " << c.width;
     }
     EXPECT_TRUE(CoveredBox(MaskWithInk(QSize(33, 4), {})).isEmpty());
 }
@@ -460,7 +499,11 @@ TEST(CoverageMask, BoxBlurSpreadsInkLikeAPlainBoxFilterUpToTheEdges)
 {
     // Ink in the middle, against each edge and in masks narrower than the window: the running
     // sums must enter, slide and leave every row and column exactly as a fresh sum would.
-    struct Case { QSize size; std::vector<QPoint> ink; int radius; };
+    struct Case {
+        QSize size;
+        std::vector<QPoint> ink;
+        int radius;
+    };
     std::vector<QPoint> edgeLines;  // the whole top row and left column inked
     for (int i = 0; i < 24; ++i) {
         edgeLines.push_back(QPoint(i, 0));
@@ -481,7 +524,8 @@ TEST(CoverageMask, BoxBlurSpreadsInkLikeAPlainBoxFilterUpToTheEdges)
         int worst = 0;
         for (int y = 0; y < mask.height(); ++y)
             for (int x = 0; x < mask.width(); ++x)
-                worst = std::max(worst, std::abs(mask.constScanLine(y)[x] - expected.constScanLine(y)[x]));
+                worst = std::max(worst,
+                                 std::abs(mask.constScanLine(y)[x] - expected.constScanLine(y)[x]));
         // Fixed-point division rounds a little differently from the doubles over six passes.
         EXPECT_LE(worst, 2) << c.size.width() << "x" << c.size.height() << " radius " << c.radius;
     }

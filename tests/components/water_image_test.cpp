@@ -1,22 +1,23 @@
 #include "components/water_image.h"
 
+#include "components/ripple_field.h"
+#include "components/ripple_render.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include <QPainter>
-
-#include "components/ripple_field.h"
-#include "components/ripple_render.h"
-
 namespace {
 
 // Every pixel of this picture tells where it lies (red = x, green = y), so a frame shows how far
 // each pixel was shifted by the water.
-QImage PositionPicture() {
+QImage PositionPicture()
+{
     QImage picture(256, 256, QImage::Format_RGB32);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x)
@@ -29,18 +30,21 @@ const QRect kArea(30, 20, 256, 256);
 
 // A water picture over kArea showing PositionPicture, without random drops.
 struct Water {
-    Water() {
+    Water()
+    {
         water.setGeometry(kArea);
         water.setPicture(PositionPicture());
         water.RandomDelay = 0;
         plain = water.frame().copy();
     }
-    void steps(int count) {
+    void steps(int count)
+    {
         for (int i = 0; i < count; ++i)
             water.advance(WaterImage::kStepMs);
     }
     // Pixels of the frame inside `region` (frame coordinates) that differ from the calm picture.
-    int disturbed(const QRect& region) const {
+    int disturbed(const QRect& region) const
+    {
         int count = 0;
         for (int y = region.top(); y <= region.bottom(); ++y)
             for (int x = region.left(); x <= region.right(); ++x)
@@ -48,12 +52,14 @@ struct Water {
         return count;
     }
     // The longest shift of any pixel, read from the position colours.
-    int largestShift() const {
+    int largestShift() const
+    {
         int largest = 0;
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
                 const QRgb pixel = water.frame().pixel(x, y);
-                largest = std::max({largest, std::abs(qRed(pixel) - x), std::abs(qGreen(pixel) - y)});
+                largest =
+                    std::max({largest, std::abs(qRed(pixel) - x), std::abs(qGreen(pixel) - y)});
             }
         return largest;
     }
@@ -62,7 +68,8 @@ struct Water {
     QImage plain;
 };
 
-TEST(WaterImageTest, DropDisturbsThePictureAroundItsPointOnly) {
+TEST(WaterImageTest, DropDisturbsThePictureAroundItsPointOnly)
+{
     Water w;
     // Window point (80, 70) is frame point (50, 50).
     w.water.Blob(80, 70, 0, 1000);
@@ -84,7 +91,8 @@ TEST(WaterImageTest, DropDisturbsThePictureAroundItsPointOnly) {
     EXPECT_EQ(outside.disturbed(QRect(0, 0, 256, 256)), 0);
 }
 
-TEST(WaterImageTest, DampingDecidesHowLongRipplesLive) {
+TEST(WaterImageTest, DampingDecidesHowLongRipplesLive)
+{
     // Steps (of 20 ms) until a strong drop has left the picture calm again, or -1 within 10 s.
     const auto stepsToCalm = [](int damping) {
         Water w;
@@ -97,13 +105,14 @@ TEST(WaterImageTest, DampingDecidesHowLongRipplesLive) {
         return -1;
     };
     const int usual = stepsToCalm(30);
-    EXPECT_GT(usual, 25);    // visible for a while...
-    EXPECT_LE(usual, 150);   // ...and gone within three seconds
+    EXPECT_GT(usual, 25);   // visible for a while...
+    EXPECT_LE(usual, 150);  // ...and gone within three seconds
     EXPECT_LT(stepsToCalm(120), usual);
     EXPECT_EQ(stepsToCalm(0), -1);
 }
 
-TEST(WaterImageTest, ResetRipplesShowsThePlainPictureAtOnce) {
+TEST(WaterImageTest, ResetRipplesShowsThePlainPictureAtOnce)
+{
     Water w;
     w.water.Blob(100, 100, 6, 1000);
     w.water.mouseMoved(QPoint(40, 200));
@@ -117,7 +126,8 @@ TEST(WaterImageTest, ResetRipplesShowsThePlainPictureAtOnce) {
     EXPECT_EQ(w.disturbed(QRect(0, 0, 256, 256)), 0);
 }
 
-TEST(WaterImageTest, StrongerDropsShiftThePictureFarther) {
+TEST(WaterImageTest, StrongerDropsShiftThePictureFarther)
+{
     const auto largestShift = [](int strength) {
         Water w;
         w.water.Blob(158, 148, 0, strength);
@@ -130,7 +140,8 @@ TEST(WaterImageTest, StrongerDropsShiftThePictureFarther) {
     EXPECT_GE(strong * 10, weak * 22);  // heights add up linearly: about 2.5 times as far
 }
 
-TEST(WaterImageTest, WithoutAPictureNothingIsDrawn) {
+TEST(WaterImageTest, WithoutAPictureNothingIsDrawn)
+{
     WaterImage water;
     water.setGeometry(QRect(0, 0, 40, 30));
     QImage target(40, 30, QImage::Format_RGB32);
@@ -158,7 +169,8 @@ TEST(WaterImageTest, WithoutAPictureNothingIsDrawn) {
     EXPECT_EQ(target, before);
 }
 
-TEST(WaterImageTest, PictureIsStretchedOverTheAreaIgnoringItsShape) {
+TEST(WaterImageTest, PictureIsStretchedOverTheAreaIgnoringItsShape)
+{
     // A wide picture, left half red and right half blue, over a tall area.
     QImage picture(20, 2, QImage::Format_RGB32);
     for (int x = 0; x < 20; ++x)
@@ -195,16 +207,17 @@ TEST(WaterImageTest, PictureIsStretchedOverTheAreaIgnoringItsShape) {
     EXPECT_EQ(target.pixel(15, 25), QColor(Qt::green).rgb());
 }
 
-TEST(WaterImageTest, RandomDropsComeAtTheirPaceWhereChanceSays) {
+TEST(WaterImageTest, RandomDropsComeAtTheirPaceWhereChanceSays)
+{
     struct Case {
         int delay;
         int elapsedMs;
         int drops;
     };
     const Case cases[] = {
-        {300, 280, 0},  {300, 300, 1},   {300, 620, 2}, {100, 1000, 10},
-        {310, 1240, 4},  // the pace does not drift to whole steps: drops at 320, 620, 940, 1240
-        {0, 1000, 0},   {-5, 1000, 0},
+        {300, 280, 0},   {300, 300, 1},  {300, 620, 2},
+        {100, 1000, 10}, {310, 1240, 4},  // the pace does not drift to whole steps: drops at 320, 620, 940, 1240
+        {0, 1000, 0},    {-5, 1000, 0},
     };
     for (const Case& c : cases) {
         Water w;
@@ -224,7 +237,8 @@ TEST(WaterImageTest, RandomDropsComeAtTheirPaceWhereChanceSays) {
     }
 }
 
-TEST(WaterImageTest, ALongPauseIsNotCaughtUp) {
+TEST(WaterImageTest, ALongPauseIsNotCaughtUp)
+{
     Water w;
     w.water.RandomDelay = 300;
     int draws = 0;
@@ -240,7 +254,8 @@ TEST(WaterImageTest, ALongPauseIsNotCaughtUp) {
     EXPECT_EQ(draws, 2);
 }
 
-TEST(WaterImageTest, MouseStartsRipplesAlongItsPathAndWhereItPresses) {
+TEST(WaterImageTest, MouseStartsRipplesAlongItsPathAndWhereItPresses)
+{
     Water w;
     // Frame row 128 from x 10 to 240, in window coordinates.
     w.water.mouseMoved(QPoint(kArea.left() + 10, kArea.top() + 128));
@@ -270,7 +285,8 @@ TEST(WaterImageTest, MouseStartsRipplesAlongItsPathAndWhereItPresses) {
     EXPECT_EQ(pressed.disturbed(QRect(0, 100, 256, 156)), 0);
 }
 
-TEST(WaterImageTest, EveryFrameShapeIsDisplacedPixelForPixel) {
+TEST(WaterImageTest, EveryFrameShapeIsDisplacedPixelForPixel)
+{
     // Rough water over pictures of many shapes: widths that leave frame rows aligned, half
     // aligned or unaligned in memory, odd widths and heights (cells covering one column or one
     // row) and rows longer than one run of cells. Each frame pixel must be the picture pixel
@@ -289,8 +305,8 @@ TEST(WaterImageTest, EveryFrameShapeIsDisplacedPixelForPixel) {
         RippleField field;
         field.resize((shape.width + 1) / kRippleCellPixels, (shape.height + 1) / kRippleCellPixels);
         for (int i = 0; i < field.width() * field.height(); ++i)
-            field.drop(int(engine() % uint32_t(field.width())), int(engine() % uint32_t(field.height())), 0,
-                       int(engine() % 1601) - 800);
+            field.drop(int(engine() % uint32_t(field.width())),
+                       int(engine() % uint32_t(field.height())), 0, int(engine() % 1601) - 800);
         std::vector<int> rows(size_t(field.height()));
         for (int row = 0; row < field.height(); ++row)
             rows[size_t(row)] = row;
@@ -306,9 +322,12 @@ TEST(WaterImageTest, EveryFrameShapeIsDisplacedPixelForPixel) {
                 const int cy = y / kRippleCellPixels;
                 const int dx = (field.at(cx - 1, cy) - field.at(cx + 1, cy)) / kRippleSlopeDivisor;
                 const int dy = (field.at(cx, cy - 1) - field.at(cx, cy + 1)) / kRippleSlopeDivisor;
-                const int left = std::clamp(cx * kRippleCellPixels + dx, 0, shape.width - kRippleCellPixels);
-                const int top = std::clamp(cy * kRippleCellPixels + dy, 0, shape.height - kRippleCellPixels);
-                const QRgb expected = plain.pixel(left + x % kRippleCellPixels, top + y % kRippleCellPixels);
+                const int left =
+                    std::clamp(cx * kRippleCellPixels + dx, 0, shape.width - kRippleCellPixels);
+                const int top =
+                    std::clamp(cy * kRippleCellPixels + dy, 0, shape.height - kRippleCellPixels);
+                const QRgb expected =
+                    plain.pixel(left + x % kRippleCellPixels, top + y % kRippleCellPixels);
                 wrong += frame.pixel(x, y) != expected;
             }
         }

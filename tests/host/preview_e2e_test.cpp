@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -23,8 +23,8 @@ public:
         display_ = XOpenDisplay(nullptr);
         if (!display_)
             return;
-        window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 320, 240, 0, 0,
-                                      kGrey);
+        window_ =
+            XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 320, 240, 0, 0, kGrey);
         XSelectInput(display_, window_, StructureNotifyMask);
         XSync(display_, False);  // the window must exist on the server before the preview looks
     }
@@ -86,8 +86,10 @@ void ExpectPreviewDrawn(PreviewWindow& window)
     // Each line: a black box starting exactly at its place, with light text inside.
     const int places[4][2] = {{12, 15}, {25, 40}, {28, 60}, {25, 80}};
     for (const auto& place : places) {
-        EXPECT_EQ(window.pixel(place[0], place[1]), 0UL) << "box corner at " << place[0] << "," << place[1];
-        EXPECT_EQ(window.pixel(place[0] - 1, place[1]), kGrey) << "left of " << place[0] << "," << place[1];
+        EXPECT_EQ(window.pixel(place[0], place[1]), 0UL)
+            << "box corner at " << place[0] << "," << place[1];
+        EXPECT_EQ(window.pixel(place[0] - 1, place[1]), kGrey)
+            << "left of " << place[0] << "," << place[1];
         const auto [black, light] = window.blackAndLight(place[0], place[1], 100, 12);
         EXPECT_GT(black, 300) << "line at " << place[0] << "," << place[1];
         EXPECT_GT(light, 20) << "line at " << place[0] << "," << place[1];
@@ -130,19 +132,22 @@ TEST(PreviewTest, AWindowThatDoesNotExistEndsWithAnError)
     EXPECT_TRUE(PressKeyInWindow("Tarnik", "Return"));
     ASSERT_TRUE(preview.waitForExit(10000));
     EXPECT_EQ(preview.exitCode(), 1);
-    EXPECT_NE(preview.standardError().find("123456789"), std::string::npos) << preview.standardError();
+    EXPECT_NE(preview.standardError().find("123456789"), std::string::npos)
+        << preview.standardError();
 }
 
 TEST(PreviewTest, AMissingOrNonNumericHandleIsAConversionError)
 {
-    for (const auto& arguments : std::vector<std::vector<std::string>>{{"/p:1234"}, {"/p", "12ab"}}) {
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{"/p:1234"}, {"/p", "12ab"}}) {
         ChildProcess preview(SaverExecutable(), arguments);
         EXPECT_TRUE(PressKeyInWindow("Tarnik", "Return"));
         ASSERT_TRUE(preview.waitForExit(10000));
         EXPECT_EQ(preview.exitCode(), 1);
-        const std::string expected =
-            arguments.size() == 1 ? "'' is not a valid integer value" : "'12AB' is not a valid integer value";
-        EXPECT_NE(preview.standardError().find(expected), std::string::npos) << preview.standardError();
+        const std::string expected = arguments.size() == 1 ? "'' is not a valid integer value"
+                                                           : "'12AB' is not a valid integer value";
+        EXPECT_NE(preview.standardError().find(expected), std::string::npos)
+            << preview.standardError();
     }
 }
 

@@ -1,7 +1,7 @@
 // The user's regional formats, normalised so that what one run writes the next one reads.
-#include <gtest/gtest.h>
-
 #include "platform/regional_format.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,7 +11,7 @@ TEST(RegionalFormat, ShortDatesUseTheLocalesOrderAndSeparatorWithAFourDigitYear)
         const char* locale;
         const char* expected;
     } cases[] = {
-        {"zh_CN", "2004/10/2"}, {"en_US", "10/2/2004"}, {"en_GB", "02/10/2004"},
+        {"zh_CN", "2004/10/2"},  {"en_US", "10/2/2004"},  {"en_GB", "02/10/2004"},
         {"de_DE", "02.10.2004"}, {"nl_NL", "02-10-2004"}, {"sk_SK", "2. 10. 2004"},
         {"ar_EG", "2/10/2004"},  // ASCII digits, no right-to-left marks
     };
@@ -53,10 +53,8 @@ TEST(RegionalFormat, LongTimeHasSecondsButNoZone)
         const char* locale;
         QString expected;
     } cases[] = {
-        {"zh_CN", "13:05:07"},
-        {"en_US", "1:05:07 PM"},
-        {"zh_TW", "下午1:05:07"},
-        {"fa_IR", "۱۳:۰۵:۰۷"},  // its zone name sat in brackets
+        {"zh_CN", "13:05:07"},         {"en_US", "1:05:07 PM"},
+        {"zh_TW", "下午1:05:07"},      {"fa_IR", "۱۳:۰۵:۰۷"},  // its zone name sat in brackets
         {"ko_KR", "오후 1시 5분 7초"},
     };
     for (const auto& c : cases)

@@ -35,8 +35,8 @@ TEST(CalendarLine, TrimsSpacesAndControlCharactersAtTheEndsOnly)
     EXPECT_EQ(TrimControlAndSpace(QStringLiteral("\t\x01 a  b \r\n")), QStringLiteral("a  b"));
     // An ideographic space is text, not padding.
     EXPECT_EQ(TrimControlAndSpace(QStringLiteral("\u3000星期四 ")), QStringLiteral("\u3000星期四"));
-    EXPECT_EQ(ComposeCalendarLine({true, true, true}, QStringLiteral(""), QStringLiteral(" 9:30:00 "),
-                                  QStringLiteral("")),
+    EXPECT_EQ(ComposeCalendarLine({true, true, true}, QStringLiteral(""),
+                                  QStringLiteral(" 9:30:00 "), QStringLiteral("")),
               QStringLiteral("9:30:00"));
 }
 

@@ -1,9 +1,8 @@
-#include "saver_window_fixture.h"
-
 #include "components/water_image.h"
 #include "platform/regional_format.h"
 #include "saver/close_hook_filter.h"
 #include "saver/day_counter.h"
+#include "saver_window_fixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -32,13 +31,13 @@ TEST_F(SaverWindowTest, WithoutAnySettingsFileEveryDefaultShows)
     EXPECT_EQ(Text(SaverLabel::Title, w), QStringLiteral("Tarnik工作室成立至今"));
     EXPECT_EQ(Text(SaverLabel::N, w), QStringLiteral("第 7040 天"));  // since 2004-10-02
     EXPECT_EQ(Text(SaverLabel::StartEnd, w), QStringLiteral("2004年10月2日 至 2024年1月11日"));
-    EXPECT_EQ(Text(SaverLabel::ltw, w),
-              QStringLiteral("癸卯(兔)年 十二月初一  ") + LongTimeText(9, 30, 0) +
-                  QStringLiteral("  ") + WeekdayName(EncodeDate(2024, 1, 11)));
+    EXPECT_EQ(Text(SaverLabel::ltw, w), QStringLiteral("癸卯(兔)年 十二月初一  ") +
+                                            LongTimeText(9, 30, 0) + QStringLiteral("  ") +
+                                            WeekdayName(EncodeDate(2024, 1, 11)));
 
     // Default style; shadow on all four, texture on all but the date range.
-    for (const SaverLabel which : {SaverLabel::Title, SaverLabel::N, SaverLabel::StartEnd,
-                                   SaverLabel::ltw}) {
+    for (const SaverLabel which :
+         {SaverLabel::Title, SaverLabel::N, SaverLabel::StartEnd, SaverLabel::ltw}) {
         const StyledLabel& label = w.label(which);
         SCOPED_TRACE(label.text().toStdString());
         EXPECT_EQ(label.font().Name, "宋体");

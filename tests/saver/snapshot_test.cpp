@@ -1,7 +1,7 @@
-#include "saver_window_fixture.h"
+#include "saver/snapshot.h"
 
 #include "saver/run_saver.h"
-#include "saver/snapshot.h"
+#include "saver_window_fixture.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -42,10 +42,12 @@ TEST_F(SaverWindowTest, SnapshotOfOneSaverStartShowsEachLabelAtItsPlace)
     EXPECT_EQ(window->label(SaverLabel::N).text(), QStringLiteral("第 10 天"));
     EXPECT_EQ(window->label(SaverLabel::StartEnd).text(),
               QStringLiteral("2024年1月1日 至 2024年1月11日"));
-    EXPECT_TRUE(window->label(SaverLabel::ltw).text().startsWith(QStringLiteral("癸卯(兔)年 十二月初一  ")));
+    EXPECT_TRUE(window->label(SaverLabel::ltw)
+                    .text()
+                    .startsWith(QStringLiteral("癸卯(兔)年 十二月初一  ")));
 
-    for (const SaverLabel which : {SaverLabel::Title, SaverLabel::N, SaverLabel::StartEnd,
-                                   SaverLabel::ltw}) {
+    for (const SaverLabel which :
+         {SaverLabel::Title, SaverLabel::N, SaverLabel::StartEnd, SaverLabel::ltw}) {
         const StyledLabel& label = window->label(which);
         SCOPED_TRACE(label.text().toStdString());
         ASSERT_TRUE(QRect(0, 0, 1920, 1080).contains(label.geometry()));
@@ -80,8 +82,8 @@ TEST(SnapshotOptions, ParsesOrSaysWhatIsWrong)
         arguments.prepend(QStringLiteral("saver"));
         return ParseSnapshotOptions(arguments);
     };
-    const auto good = parse({"/s", "--snapshot", "out.png", "--size", "800x600", "--now",
-                             "2024-01-11T09:30:00"});
+    const auto good =
+        parse({"/s", "--snapshot", "out.png", "--size", "800x600", "--now", "2024-01-11T09:30:00"});
     ASSERT_TRUE(std::holds_alternative<SnapshotOptions>(good));
     const SnapshotOptions& options = std::get<SnapshotOptions>(good);
     EXPECT_EQ(options.outputPath, "out.png");
@@ -116,13 +118,14 @@ TEST(SnapshotOptions, RunWritesThePictureOrFailsLoudly)
     TempDir dir;
     QApplication& app = *qApp;
     const std::string out = dir.file("shot.png");
-    EXPECT_EQ(RunSaverSnapshot(app, {"saver", "--snapshot", QString::fromStdString(out), "--size",
-                                     "200x150"}),
+    EXPECT_EQ(RunSaverSnapshot(
+                  app, {"saver", "--snapshot", QString::fromStdString(out), "--size", "200x150"}),
               0);
     EXPECT_EQ(QImage(QString::fromStdString(out)).size(), QSize(200, 150));
 
-    EXPECT_NE(RunSaverSnapshot(app, {"saver", "--snapshot", QString::fromStdString(
-                                         dir.file("missing/folder/shot.png")), "--size", "20x15"}),
+    EXPECT_NE(RunSaverSnapshot(app, {"saver", "--snapshot",
+                                     QString::fromStdString(dir.file("missing/folder/shot.png")),
+                                     "--size", "20x15"}),
               0);
     EXPECT_NE(RunSaverSnapshot(app, {"saver", "--snapshot", "x.png", "--size", "wide"}), 0);
     EXPECT_TRUE(IsSnapshotRequest({"saver", "/s", "--snapshot", "x.png"}));

@@ -1,9 +1,9 @@
 // The folder of the running executable, where every side file lives.
+#include "settings/app_directory.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
-#include "settings/app_directory.h"
 
 TEST(AppDirectory, IsTheExecutablesFolderWithATrailingSeparator)
 {

@@ -22,7 +22,8 @@ const char* const kDialogTitle = "Tarnik计时器屏保_设置";
 // The X window id of the dialog once it is mapped, or empty after `milliseconds`.
 std::string WaitForDialog(int milliseconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < deadline) {
         std::string id = RunCommand(std::string("xdotool search --onlyvisible --name '^") +
                                     kDialogTitle + "$' 2>/dev/null");

@@ -2,9 +2,8 @@
 // no caption is cut. With TARNIK_DIALOG_IMAGES set to a folder, the test also writes a picture of
 // each tab there (dialog-<tab>.png) for the documentation.
 
-#include "settings/f_setup.h"
-
 #include "components/font_effect_dialog.h"
+#include "settings/f_setup.h"
 #include "support/temp_dir.h"
 
 #include <QAbstractButton>
@@ -14,6 +13,7 @@
 #include <QPushButton>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -47,7 +47,8 @@ QList<QWidget*> PlacedControls(QWidget* page)
 QString NameOf(const QWidget* widget)
 {
     const auto* label = qobject_cast<const QLabel*>(widget);
-    return widget->objectName() + (label ? QStringLiteral(" \"%1\"").arg(label->text()) : QString());
+    return widget->objectName() +
+           (label ? QStringLiteral(" \"%1\"").arg(label->text()) : QString());
 }
 
 }  // namespace
@@ -67,8 +68,9 @@ TEST(SettingsDialogLayout, NoControlCoversAnotherOrLeavesItsPage)
                 << pages->tabText(tab).toStdString() << ": " << NameOf(controls[i]).toStdString();
             for (int j = i + 1; j < controls.size(); ++j)
                 EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
-                    << pages->tabText(tab).toStdString() << ": " << NameOf(controls[i]).toStdString()
-                    << " and " << NameOf(controls[j]).toStdString();
+                    << pages->tabText(tab).toStdString() << ": "
+                    << NameOf(controls[i]).toStdString() << " and "
+                    << NameOf(controls[j]).toStdString();
         }
     }
 }
@@ -96,10 +98,10 @@ TEST(SettingsDialogLayout, EveryCaptionFitsItsControl)
     for (QComboBox* combo : setup->findChildren<QComboBox*>()) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
-        const int field = combo->style()
-                              ->subControlRect(QStyle::CC_ComboBox, &option,
-                                               QStyle::SC_ComboBoxEditField, combo)
-                              .width();
+        const int field =
+            combo->style()
+                ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+                .width();
         for (int i = 0; i < combo->count(); ++i) {
             const int icon = combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4;
             EXPECT_GE(field, icon + combo->fontMetrics().horizontalAdvance(combo->itemText(i)))

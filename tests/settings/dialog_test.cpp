@@ -1,27 +1,26 @@
 // The settings dialog through its real widgets on Qt's offscreen platform: what it shows for a
 // settings file, and what it writes back for what the user did.
 
-#include "settings/f_setup.h"
-
 #include "components/colour_combo.h"
 #include "components/colours.h"
 #include "components/directory_edit.h"
 #include "components/font_effect_dialog.h"
 #include "components/jpeg_codec.h"
 #include "components/styled_label.h"
+#include "settings/f_setup.h"
 #include "settings/label_style_persistence.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"
 
-#include <QCoreApplication>
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +28,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,7 +116,8 @@ protected:
 
     int readInt(Setting setting) const
     {
-        return ReadIntegerSetting(SettingsFile(iniPath()), setting, SettingReader::Saver, context());
+        return ReadIntegerSetting(SettingsFile(iniPath()), setting, SettingReader::Saver,
+                                  context());
     }
 
     TempDir dir;
@@ -165,8 +166,7 @@ TEST_F(SettingsDialog, OpensWithoutASettingsFileShowingTheDefaults)
 
     EXPECT_TRUE(find<QRadioButton>(w, "RB_water")->isChecked());
     EXPECT_FALSE(find<QRadioButton>(w, "RB_Pure")->isChecked());
-    EXPECT_EQ(find<DirectoryEdit>(w, "WaterDirectory")->text().toStdString(),
-              dir.path() + "//pic");
+    EXPECT_EQ(find<DirectoryEdit>(w, "WaterDirectory")->text().toStdString(), dir.path() + "//pic");
     EXPECT_TRUE(check(w, "cb_Mouse_Close")->isChecked());
     auto* interval = find<QComboBox>(w, "cbb_inter_pic");
     EXPECT_EQ(interval->currentText(), QStringLiteral("1min"));
@@ -185,8 +185,8 @@ TEST_F(SettingsDialog, OpensWithoutASettingsFileShowingTheDefaults)
         EXPECT_EQ(spin(w, name)->value(), 100) << name;
 
     // The carriers start from construction defaults: no shadow, no texture.
-    for (const StyledLabel* carrier : {&setup->titleStyle(), &setup->nStyle(),
-                                       &setup->startEndStyle(), &setup->weekStyle()}) {
+    for (const StyledLabel* carrier :
+         {&setup->titleStyle(), &setup->nStyle(), &setup->startEndStyle(), &setup->weekStyle()}) {
         EXPECT_EQ(carrier->font().Name, "宋体");
         EXPECT_EQ(carrier->font().Size, 48);
         EXPECT_FALSE(carrier->effect().Shadow.Enabled);
@@ -198,12 +198,15 @@ TEST_F(SettingsDialog, OpensWithoutASettingsFileShowingTheDefaults)
 
 TEST_F(SettingsDialog, DefaultPositionsFollowTheScreenHeightWithinTheSpinRange)
 {
-    struct Case { int height; int title, n, startEnd, ltw; };
+    struct Case {
+        int height;
+        int title, n, startEnd, ltw;
+    };
     const Case cases[] = {
         {1080, 162, 432, 734, 864},
         {768, 115, 307, 522, 614},
-        {600, 100, 240, 408, 480},   // 90 is below the range
-        {1440, 216, 576, 979, 1000}, // 1152 is above it
+        {600, 100, 240, 408, 480},    // 90 is below the range
+        {1440, 216, 576, 979, 1000},  // 1152 is above it
     };
     for (const Case& c : cases) {
         screenHeight = c.height;
@@ -235,24 +238,29 @@ TEST_F(SettingsDialog, SaveWithoutChangesWritesEveryKeyInOrderWithTheDefaults)
 
     // What the saver reads now is what the dialog showed.
     const SettingsFile file(iniPath());
-    const DefaultContext none{0, "/nowhere/"};  // saver defaults would differ: they must not be used
-    const auto str = [&](Setting s) { return ReadStringSetting(file, s, SettingReader::Saver, none); };
+    const DefaultContext none{0,
+                              "/nowhere/"};  // saver defaults would differ: they must not be used
+    const auto str = [&](Setting s) {
+        return ReadStringSetting(file, s, SettingReader::Saver, none);
+    };
     // Booleans included: each must stand as the integer 1 or 0.
-    const auto num = [&](Setting s) { return file.ReadInteger(KeyInfo(s).section, KeyInfo(s).key, -1); };
+    const auto num = [&](Setting s) {
+        return file.ReadInteger(KeyInfo(s).section, KeyInfo(s).key, -1);
+    };
     EXPECT_EQ(str(Setting::Title), "Tarnik工作室成立至今");
     EXPECT_EQ(str(Setting::DH), "第");
     EXPECT_EQ(ReadDateSetting(file, Setting::StartDate, SettingReader::Saver, none),
               EncodeDate(2004, 10, 2));
     EXPECT_EQ(str(Setting::WaterDirectory), dir.path() + "//pic");
     const std::pair<Setting, int> numbers[] = {
-        {Setting::AddOne, 0}, {Setting::Lunar, 0}, {Setting::Time, 1}, {Setting::Week, 1},
-        {Setting::TitleTop, 162}, {Setting::NTop, 432}, {Setting::StartEndTop, 734},
-        {Setting::LtwTop, 864}, {Setting::Mode, 0}, {Setting::OnMouseClose, 1},
-        {Setting::RandomPic, 0}, {Setting::WaterRandomInterval, 60}, {Setting::BKColor, 15780518},
-        {Setting::RandomBk, 0}, {Setting::PureRandomInterval, 10}, {Setting::Scroll, 1},
-        {Setting::RepeatDelay, 5}, {Setting::ScrollDelay, 60}, {Setting::Step, 1},
-        {Setting::LogoLeft, 100}, {Setting::LogoTop, 100}, {Setting::LogoWidth, 100},
-        {Setting::LogoHeight, 100}};
+        {Setting::AddOne, 0},         {Setting::Lunar, 0},       {Setting::Time, 1},
+        {Setting::Week, 1},           {Setting::TitleTop, 162},  {Setting::NTop, 432},
+        {Setting::StartEndTop, 734},  {Setting::LtwTop, 864},    {Setting::Mode, 0},
+        {Setting::OnMouseClose, 1},   {Setting::RandomPic, 0},   {Setting::WaterRandomInterval, 60},
+        {Setting::BKColor, 15780518}, {Setting::RandomBk, 0},    {Setting::PureRandomInterval, 10},
+        {Setting::Scroll, 1},         {Setting::RepeatDelay, 5}, {Setting::ScrollDelay, 60},
+        {Setting::Step, 1},           {Setting::LogoLeft, 100},  {Setting::LogoTop, 100},
+        {Setting::LogoWidth, 100},    {Setting::LogoHeight, 100}};
     for (const auto& [setting, value] : numbers)
         EXPECT_EQ(num(setting), value) << KeyInfo(setting).section << "/" << KeyInfo(setting).key;
 
@@ -322,9 +330,15 @@ TEST_F(SettingsDialog, SaveAfterChangingEveryControlStoresWhatTheSaverThenReads)
     ASSERT_TRUE(messages.empty());
 
     const SettingsFile file(iniPath());
-    const auto str = [&](Setting s) { return ReadStringSetting(file, s, SettingReader::Saver, context()); };
-    const auto num = [&](Setting s) { return ReadIntegerSetting(file, s, SettingReader::Saver, context()); };
-    const auto flag = [&](Setting s) { return ReadBoolSetting(file, s, SettingReader::Saver, context()); };
+    const auto str = [&](Setting s) {
+        return ReadStringSetting(file, s, SettingReader::Saver, context());
+    };
+    const auto num = [&](Setting s) {
+        return ReadIntegerSetting(file, s, SettingReader::Saver, context());
+    };
+    const auto flag = [&](Setting s) {
+        return ReadBoolSetting(file, s, SettingReader::Saver, context());
+    };
     EXPECT_EQ(str(Setting::Title), "公司成立");  // leading blanks never survive a read
     EXPECT_EQ(str(Setting::DH), "剩");
     EXPECT_EQ(ReadDateSetting(file, Setting::StartDate, SettingReader::Saver, context()),
@@ -414,10 +428,11 @@ TEST_F(SettingsDialog, CancellingTheFontDialogChangesNoStyle)
         find<QGroupBox>(dialog, "gradual")->setChecked(true);
         return false;
     };
-    for (const char* button : {"btn_font_title", "btn_font_n", "btn_font_start_end", "btn_font_week"})
+    for (const char* button :
+         {"btn_font_title", "btn_font_n", "btn_font_start_end", "btn_font_week"})
         find<QPushButton>(*setup, button)->click();
-    for (const StyledLabel* carrier : {&setup->titleStyle(), &setup->nStyle(),
-                                       &setup->startEndStyle(), &setup->weekStyle()}) {
+    for (const StyledLabel* carrier :
+         {&setup->titleStyle(), &setup->nStyle(), &setup->startEndStyle(), &setup->weekStyle()}) {
         EXPECT_EQ(carrier->effect().Blur, 0);
         EXPECT_FALSE(carrier->effect().Gradual.Enabled);
     }
@@ -433,7 +448,11 @@ TEST_F(SettingsDialog, EachFontButtonEditsItsOwnStyleStartingFromIt)
         file.WriteInteger("Title", "FontSize", 10);
     }
     auto setup = open();
-    struct Case { const char* button; const StyledLabel* carrier; int sizeShown; };
+    struct Case {
+        const char* button;
+        const StyledLabel* carrier;
+        int sizeShown;
+    };
     const Case cases[] = {{"btn_font_title", &setup->titleStyle(), 10},
                           {"btn_font_n", &setup->nStyle(), 20},
                           {"btn_font_start_end", &setup->startEndStyle(), 30},
@@ -453,13 +472,18 @@ TEST_F(SettingsDialog, EachFontButtonEditsItsOwnStyleStartingFromIt)
 
 TEST_F(SettingsDialog, PictureIntervalsMapToTheListAndOthersStayAsStored)
 {
-    struct Case { int stored; QString shown; int choose; int saved; };
+    struct Case {
+        int stored;
+        QString shown;
+        int choose;
+        int saved;
+    };
     const Case cases[] = {
         {30, QStringLiteral("30s"), -1, 30},
         {300, QStringLiteral("5min"), -1, 300},
         {1000, QStringLiteral("10min"), -1, 1000},
-        {90, QString(), -1, 90},     // no entry: untouched by OK
-        {600, QString(), -1, 600},   // "10min" is stored as 1000, so 600 has no entry either
+        {90, QString(), -1, 90},    // no entry: untouched by OK
+        {600, QString(), -1, 600},  // "10min" is stored as 1000, so 600 has no entry either
         {600, QString(), 5, 1000},
         {90, QString(), 2, 120},
     };
@@ -477,7 +501,11 @@ TEST_F(SettingsDialog, PictureIntervalsMapToTheListAndOthersStayAsStored)
 
 TEST_F(SettingsDialog, ModeSelectsTheBackgroundAndItsControls)
 {
-    struct Case { int mode; bool water, pure, directory, colour; int saved; };
+    struct Case {
+        int mode;
+        bool water, pure, directory, colour;
+        int saved;
+    };
     const Case cases[] = {
         {0, true, false, true, false, 0},
         {1, false, true, false, true, 1},
@@ -521,7 +549,14 @@ TEST_F(SettingsDialog, RadioButtonsAndRandomPictureSwitchTheirControls)
 
 TEST_F(SettingsDialog, StoredValuesOutsideTheSpinRangesShowAndSaveAsTheNearerBound)
 {
-    struct Case { const char* section; const char* key; int stored; const char* control; int bound; Setting setting; };
+    struct Case {
+        const char* section;
+        const char* key;
+        int stored;
+        const char* control;
+        int bound;
+        Setting setting;
+    };
     const Case cases[] = {
         {"System", "Title_top", 50, "SE_title", 100, Setting::TitleTop},
         {"System", "LTW", 1152, "SE_Time", 1000, Setting::LtwTop},
@@ -552,7 +587,8 @@ TEST_F(SettingsDialog, TypedValuesOutsideTheRangeBecomeTheNearerBoundOnLeaving)
 {
     auto setup = open();
     QSpinBox* box = spin(*setup, "SE_title");
-    box->findChild<QLineEdit*>()->setText(QStringLiteral("50"));  // acceptable as a start of typing only
+    box->findChild<QLineEdit*>()->setText(
+        QStringLiteral("50"));  // acceptable as a start of typing only
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(box, &leave);
     EXPECT_EQ(box->value(), 100);
@@ -570,7 +606,11 @@ TEST_F(SettingsDialog, CaptionsFollowWhetherTheDateIsADeadline)
 {
     auto setup = open();
     auto* picker = find<QDateEdit>(*setup, "DateTimePicker");
-    struct Case { QDate date; const char* first; const char* start; };
+    struct Case {
+        QDate date;
+        const char* first;
+        const char* start;
+    };
     const Case cases[] = {
         {QDate(2024, 1, 12), "剩", "截止日期"},
         {QDate(2024, 1, 11), "第", " 起始日期"},  // today counts as a start
@@ -605,9 +645,8 @@ TEST_F(SettingsDialog, TheProgramsOwnFolderIsRefusedAsPictureFolder)
     EXPECT_TRUE(folder->text().isEmpty());
 
     // Chosen in the folder browser.
-    folder->setFolderBrowser([this](QWidget*, const QString&) {
-        return QString::fromStdString(dir.path());
-    });
+    folder->setFolderBrowser(
+        [this](QWidget*, const QString&) { return QString::fromStdString(dir.path()); });
     folder->browseButton()->click();
     EXPECT_EQ(messages.size(), 2u);
     EXPECT_TRUE(folder->text().isEmpty());
@@ -676,7 +715,11 @@ TEST_F(SettingsDialog, ATextureThatCannotBecomeAJpegStopsTheSaveAfterWhatWasWrit
 
 TEST_F(SettingsDialog, TextWithoutACodePage936FormIsRefusedBeforeAnythingIsWritten)
 {
-    struct Case { const char* control; QString text; const char* field; };
+    struct Case {
+        const char* control;
+        QString text;
+        const char* field;
+    };
     const Case cases[] = {
         {"edt_bdz", QStringLiteral("计时 😀"), "标题"},
         {"edt_di_hai", QStringLiteral("\u0E01"), "天数前缀"},  // Thai has no GBK form

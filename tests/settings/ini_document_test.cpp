@@ -1,18 +1,18 @@
 // The INI engine on byte-exact files: code page 936 bytes, mixed line ends, duplicates, comments.
-#include <gtest/gtest.h>
+#include "settings/ini_document.h"
 
 #include <QString>
 
-#include "settings/ini_document.h"
+#include <gtest/gtest.h>
 
 namespace {
 
 // Code page 936 bytes of a few characters.
-const std::string kDi = "\xB5\xDA";                          // 第
-const std::string kStudio = "\xB9\xA4\xD7\xF7\xCA\xD2";      // 工作室
-const std::string kTrailBracket = "\x81\x5D";                // 乚: its trail byte is ']'
-const std::string kTrailUpperA = "\x81\x41";                 // 丄: trail byte 'A'
-const std::string kTrailLowerA = "\x81\x61";                 // 乤: trail byte 'a'
+const std::string kDi = "\xB5\xDA";                      // 第
+const std::string kStudio = "\xB9\xA4\xD7\xF7\xCA\xD2";  // 工作室
+const std::string kTrailBracket = "\x81\x5D";            // 乚: its trail byte is ']'
+const std::string kTrailUpperA = "\x81\x41";             // 丄: trail byte 'A'
+const std::string kTrailLowerA = "\x81\x61";             // 乤: trail byte 'a'
 
 std::string Utf16Le(const QString& text)
 {
@@ -29,8 +29,12 @@ TEST(IniDocument, ReadsByTheProfileRules)
     const IniDocument document = IniDocument::FromBytes(
         "; Title=commented out\r\n"
         "[System]\r\n"
-        "  Title =  " + kStudio + "  \r\n"
-        "DH=\"" + kDi + "\"\r\n"
+        "  Title =  " +
+        kStudio +
+        "  \r\n"
+        "DH=\"" +
+        kDi +
+        "\"\r\n"
         "Single=' a b '\r\n"
         "Mixed=\"abc'\r\n"
         "Lone=\"\r\n"
@@ -40,11 +44,17 @@ TEST(IniDocument, ReadsByTheProfileRules)
         "Equals=a=b\r\n"
         "[ system ]\r\n"
         "Extra=1\r\n"
-        "[" + kTrailBracket + "]\r\n"
+        "[" +
+        kTrailBracket +
+        "]\r\n"
         "K=bracket\r\n"
-        "[" + kTrailUpperA + "]\r\n"
+        "[" +
+        kTrailUpperA +
+        "]\r\n"
         "K=upper\r\n"
-        "[" + kTrailLowerA + "]\r\n"
+        "[" +
+        kTrailLowerA +
+        "]\r\n"
         "K=lower\r\n");
 
     const struct {
@@ -60,7 +70,7 @@ TEST(IniDocument, ReadsByTheProfileRules)
         {"System", "Lone", "\""},
         {"System", "Empty", ""},
         {"System", "NoValue", std::nullopt},
-        {"System", "Equals", "a=b"},     // the first '=' splits
+        {"System", "Equals", "a=b"},        // the first '=' splits
         {"System", "Extra", std::nullopt},  // only the first [System] counts
         {"System", "Missing", std::nullopt},
         {"Missing", "Title", std::nullopt},
@@ -129,10 +139,9 @@ TEST(IniDocument, NewKeysFollowTheLastFilledLineOfTheirSectionAndNewSectionsEndT
         {"blank lines before the next section stay after the new key",
          "[A]\r\nx=1\r\n; note\r\n\r\n\r\n[B]\r\ny=2\r\n",
          "[A]\r\nx=1\r\n; note\r\nk=v\r\n\r\n\r\n[B]\r\ny=2\r\n[C]\r\nk=v\r\n"},
-        {"CR-only file keeps its line ends",
-         "[A]\rx=1\r", "[A]\rx=1\rk=v\r[C]\rk=v\r"},
-        {"a file without a final line end keeps going without one",
-         "[A]\nx=1", "[A]\nx=1\nk=v\n[C]\nk=v"},
+        {"CR-only file keeps its line ends", "[A]\rx=1\r", "[A]\rx=1\rk=v\r[C]\rk=v\r"},
+        {"a file without a final line end keeps going without one", "[A]\nx=1",
+         "[A]\nx=1\nk=v\n[C]\nk=v"},
     };
     for (const auto& c : cases) {
         IniDocument document = IniDocument::FromBytes(c.original);
@@ -148,9 +157,10 @@ TEST(IniDocument, ANewFileIsCodePage936WithCrLf)
     document.Write("System", "Title", "Tarnik工作室成立至今");
     document.Write("System", "DH", "第");
     document.Write("Pure", "Euro", "€");
-    EXPECT_EQ(document.ToBytes(),
-              "[System]\r\nTitle=Tarnik" + kStudio + "\xB3\xC9\xC1\xA2\xD6\xC1\xBD\xF1\r\n"
-              "DH=" + kDi + "\r\n[Pure]\r\nEuro=\x80\r\n");
+    EXPECT_EQ(document.ToBytes(), "[System]\r\nTitle=Tarnik" + kStudio +
+                                      "\xB3\xC9\xC1\xA2\xD6\xC1\xBD\xF1\r\n"
+                                      "DH=" +
+                                      kDi + "\r\n[Pure]\r\nEuro=\x80\r\n");
 }
 
 TEST(IniDocument, RefusesTextItCannotHoldAndStaysUnchanged)
@@ -174,8 +184,8 @@ TEST(IniDocument, UnicodeFilesAreReadAndWrittenInTheirOwnEncoding)
     EXPECT_EQ(utf8.ToBytes(), "\xEF\xBB\xBF[S]\r\nTitle=第 😀\r\nDH=天\r\n");
 
     // UTF-16 little endian, with a surrogate pair and an unpaired surrogate that must survive.
-    const QString text = QString::fromUtf8("[S]\r\nTitle=第 😀\r\nOdd=") + QChar(0xD800) +
-                         QStringLiteral("\r\n");
+    const QString text =
+        QString::fromUtf8("[S]\r\nTitle=第 😀\r\nOdd=") + QChar(0xD800) + QStringLiteral("\r\n");
     IniDocument utf16 = IniDocument::FromBytes(Utf16Le(text));
     EXPECT_EQ(utf16.encoding(), IniEncoding::Utf16LeBom);
     EXPECT_EQ(utf16.Read("S", "Title"), "第 😀");

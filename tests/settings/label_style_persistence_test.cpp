@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 
 #include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,10 +18,12 @@
 namespace {
 
 const char* const kKeysInOrder[] = {
-    "FontSize", "FontName", "FontColor", "FontStyle", "Alpha", "Blur", "Noise", "Spray", "Angle",
-    "Outline", "HorzMirror", "VertMirror", "Shadow", "ShadowAlpha", "ShadowBlur", "ShadowColor",
-    "ShadowOffsetX", "ShadowOffsetY", "Gradual", "GradualStartColor", "GradualEndColor",
-    "GradualStyle", "Texture", "TextureMode"};
+    "FontSize",        "FontName",      "FontColor",  "FontStyle",
+    "Alpha",           "Blur",          "Noise",      "Spray",
+    "Angle",           "Outline",       "HorzMirror", "VertMirror",
+    "Shadow",          "ShadowAlpha",   "ShadowBlur", "ShadowColor",
+    "ShadowOffsetX",   "ShadowOffsetY", "Gradual",    "GradualStartColor",
+    "GradualEndColor", "GradualStyle",  "Texture",    "TextureMode"};
 
 QImage Swatch()
 {
@@ -59,7 +62,10 @@ protected:
 
 TEST(FontStyleText, WritesTheNamesInFixedOrderAndFindsThemAnywhere)
 {
-    struct Case { FontStyleSet style; const char* text; };
+    struct Case {
+        FontStyleSet style;
+        const char* text;
+    };
     const Case writes[] = {
         {{}, "[]"},
         {{.bold = true, .underline = true}, "[fsBold,fsUnderline]"},
@@ -87,12 +93,21 @@ TEST_F(LabelStylePersistence, RoundTripsEveryFieldInKeyOrderWithTheJpegTextureBy
 {
     const QByteArray jpeg = EncodeJpeg(Swatch(), 75);
     StyledLabel original;
-    original.setFont({.Name = "黑体", .Size = 36, .Color = -16777208,
+    original.setFont({.Name = "黑体",
+                      .Size = 36,
+                      .Color = -16777208,
                       .Style = {.italic = true, .strikeOut = true}});
     TextEffect effect;
-    effect.Alpha = 55; effect.Blur = 7; effect.Noise = 200; effect.Spray = 255; effect.Angle = -360;
-    effect.Outline = true; effect.HorzMirror = true; effect.VertMirror = true;
-    effect.Shadow = {.Enabled = true, .Alpha = 12, .Blur = 0, .Color = 255, .OffsetX = -20, .OffsetY = 20};
+    effect.Alpha = 55;
+    effect.Blur = 7;
+    effect.Noise = 200;
+    effect.Spray = 255;
+    effect.Angle = -360;
+    effect.Outline = true;
+    effect.HorzMirror = true;
+    effect.VertMirror = true;
+    effect.Shadow = {
+        .Enabled = true, .Alpha = 12, .Blur = 0, .Color = 255, .OffsetX = -20, .OffsetY = 20};
     effect.Gradual = {.Enabled = true, .StartColor = 123456, .EndColor = -1, .Style = gsCenterToTB};
     effect.Texture.Enabled = true;
     effect.Texture.Mode = tmNormal;
@@ -138,7 +153,12 @@ TEST_F(LabelStylePersistence, RoundTripsEveryFieldInKeyOrderWithTheJpegTextureBy
 
 TEST_F(LabelStylePersistence, StoredIntegersKeepTheFieldWidthAndEnumerationsFallBackToTheFirst)
 {
-    struct Case { const char* key; int stored; int (*field)(const TextEffect&); int expected; };
+    struct Case {
+        const char* key;
+        int stored;
+        int (*field)(const TextEffect&);
+        int expected;
+    };
     const Case cases[] = {
         {"Alpha", 300, [](const TextEffect& e) { return int(e.Alpha); }, 44},
         {"Noise", -1, [](const TextEffect& e) { return int(e.Noise); }, 255},
@@ -149,7 +169,8 @@ TEST_F(LabelStylePersistence, StoredIntegersKeepTheFieldWidthAndEnumerationsFall
         {"ShadowAlpha", 256, [](const TextEffect& e) { return int(e.Shadow.Alpha); }, 0},
         {"GradualStyle", 5, [](const TextEffect& e) { return int(e.Gradual.Style); }, 5},
         {"GradualStyle", 6, [](const TextEffect& e) { return int(e.Gradual.Style); }, 0},
-        {"GradualStyle", 262, [](const TextEffect& e) { return int(e.Gradual.Style); }, 0},  // low byte 6
+        {"GradualStyle", 262, [](const TextEffect& e) { return int(e.Gradual.Style); },
+         0},  // low byte 6
         {"TextureMode", 3, [](const TextEffect& e) { return int(e.Texture.Mode); }, 3},
         {"TextureMode", 7, [](const TextEffect& e) { return int(e.Texture.Mode); }, 0},
         {"Outline", 2, [](const TextEffect& e) { return int(e.Outline); }, 1},
@@ -167,7 +188,12 @@ TEST_F(LabelStylePersistence, MissingKeysGiveFixedFontDefaultsAndTheLabelsOwnEff
     file.WriteString("System", "Title", "unrelated");  // a file without any style section
     WriteFileBytes(texturePath("Week"), EncodeJpeg(Swatch()).toStdString());
 
-    struct Case { const char* reader; const char* section; TextEffect before; bool shadow, texture; };
+    struct Case {
+        const char* reader;
+        const char* section;
+        TextEffect before;
+        bool shadow, texture;
+    };
     TextEffect saverPlain;
     saverPlain.Shadow.Enabled = true;
     const Case cases[] = {
@@ -206,7 +232,8 @@ TEST_F(LabelStylePersistence, ADisabledTexturePictureIsStillWrittenAndAClearedOn
 {
     StyledLabel label;
     TextEffect effect;
-    effect.Texture.Picture = PictureFromFile(dir, "swatch.bmp", QByteArray::fromStdString(EncodedImage(Swatch(), "BMP")));
+    effect.Texture.Picture = PictureFromFile(
+        dir, "swatch.bmp", QByteArray::fromStdString(EncodedImage(Swatch(), "BMP")));
     ASSERT_EQ(effect.Texture.Picture.kind, PictureKind::Bitmap);
     label.setEffect(effect);
     SaveLabelStyle(file, label, "Title");
@@ -244,7 +271,8 @@ TEST_F(LabelStylePersistence, APictureThatCannotBecomeAJpegLeavesExactlyTheFontK
     label.setFont({.Name = "楷体", .Size = 20, .Color = 7, .Style = {.underline = true}});
     TextEffect effect;
     effect.Alpha = 10;
-    effect.Texture.Picture = PictureFromFile(dir, "swatch.png", QByteArray::fromStdString(EncodedImage(Swatch(), "PNG")));
+    effect.Texture.Picture = PictureFromFile(
+        dir, "swatch.png", QByteArray::fromStdString(EncodedImage(Swatch(), "PNG")));
     ASSERT_EQ(effect.Texture.Picture.kind, PictureKind::Png);
     label.setEffect(effect);
 

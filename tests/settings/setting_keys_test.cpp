@@ -1,9 +1,10 @@
 // The declarative key table: defaults of both readers, screen-height positions, writing order.
-#include <gtest/gtest.h>
-
 #include "settings/setting_keys.h"
+
 #include "settings/settings_file.h"
 #include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -42,8 +43,8 @@ TEST(SettingKeys, TheReadersDifferWhereTheirDefaultsDiffer)
     EXPECT_EQ(readBoth(ReadBoolSetting, Setting::Lunar), std::pair(true, false));
     EXPECT_EQ(readBoth(ReadBoolSetting, Setting::Time), std::pair(true, true));
     EXPECT_EQ(readBoth(ReadBoolSetting, Setting::AddOne), std::pair(false, false));
-    for (Setting logo : {Setting::LogoLeft, Setting::LogoTop, Setting::LogoWidth,
-                         Setting::LogoHeight})
+    for (Setting logo :
+         {Setting::LogoLeft, Setting::LogoTop, Setting::LogoWidth, Setting::LogoHeight})
         EXPECT_EQ(readBoth(ReadIntegerSetting, logo), std::pair(30, 100));
     EXPECT_EQ(readBoth(ReadStringSetting, Setting::WaterDirectory),
               std::pair(std::string("/opt/saver/pic"), std::string("/opt/saver//pic")));
@@ -72,7 +73,8 @@ TEST(SettingKeys, AFirstSaveWritesSectionsAndKeysInTheDialogsOrder)
     auto writeDefault = [&](const SettingKeyInfo& info) {
         switch (info.type) {
         case SettingType::String:
-            WriteStringSetting(file, info.id, DefaultString(info.id, SettingReader::Dialog, context));
+            WriteStringSetting(file, info.id,
+                               DefaultString(info.id, SettingReader::Dialog, context));
             break;
         case SettingType::Integer:
             WriteIntegerSetting(file, info.id,
@@ -110,8 +112,9 @@ TEST(SettingKeys, AFirstSaveWritesSectionsAndKeysInTheDialogsOrder)
         }
     }
     EXPECT_EQ(headers, "[System][Title][N][StartEnd][Week][Water][Pure][Scroll][LOGO]");
-    EXPECT_EQ(systemKeys, "Title DH StartDate ADDONE Lunar Time Week Title_top N_top StartEnd LTW "
-                          "Mode ");
+    EXPECT_EQ(systemKeys,
+              "Title DH StartDate ADDONE Lunar Time Week Title_top N_top StartEnd LTW "
+              "Mode ");
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 // The settings file on disk: typed values, failures that leave the file as it was, atomic writes.
+#include "settings/settings_file.h"
+
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
 #include <random>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "settings/settings_file.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -190,8 +192,8 @@ TEST(SettingsFile, AKilledWriterLeavesTheOldFileOrTheNewOne)
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         const std::string bytes = ReadFileBytes(path);
-        ASSERT_TRUE(bytes == withA || bytes == withB) << "round " << round << ": "
-                                                      << bytes.size() << " bytes";
+        ASSERT_TRUE(bytes == withA || bytes == withB)
+            << "round " << round << ": " << bytes.size() << " bytes";
     }
 }
 

@@ -66,7 +66,8 @@ ChildProcess::~ChildProcess()
 
 bool ChildProcess::waitForExit(int milliseconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!ended_) {
         int status = 0;
         const pid_t done = waitpid(pid_, &status, WNOHANG);
@@ -108,12 +109,13 @@ std::string RunCommand(const std::string& command)
 
 bool PressKeyInWindow(const std::string& title, const std::string& key, int milliseconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     for (;;) {
         // Only mapped windows take the focus; Qt also keeps small unmapped helper windows with
         // the application's name.
-        const std::string found =
-            RunCommand("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n 1");
+        const std::string found = RunCommand("xdotool search --onlyvisible --name '" + title +
+                                             "' 2>/dev/null | head -n 1");
         if (!found.empty()) {
             const std::string id = found.substr(0, found.find_first_of("\r\n"));
             RunCommand("xdotool windowfocus --sync " + id + " key --clearmodifiers " + key +

@@ -1,6 +1,7 @@
 // Test main for every test program: a QApplication exists before any test runs, because
 // fonts, images and widgets need one. Unit tests run on Qt's offscreen platform.
 #include <QApplication>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)

@@ -4,7 +4,7 @@
 
 #include "bench/bench_photo.h"
 #include "components/water_image.h"
-#include "saver/f_matrix.h"
+#include "saver/saver_window.h"
 #include "saver/random_source.h"
 #include "saver/saver_clock.h"
 

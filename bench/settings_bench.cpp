@@ -1,6 +1,6 @@
 // The cost of a typed write of the settings file against a plain rewrite of the same bytes, for a
 // file of the size the settings dialog writes (about 140 keys), and the choice of durability.
-#include "settings/app_directory.h"
+#include "platform/app_directory.h"
 #include "settings/file_replacement.h"
 #include "settings/ini_document.h"
 #include "settings/setting_keys.h"

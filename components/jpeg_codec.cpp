@@ -1,6 +1,6 @@
 #include "components/jpeg_codec.h"
 
-#include "components/picture_loader.h"
+#include "components/picture_limits.h"
 
 #include <QPainter>
 #include <QSysInfo>

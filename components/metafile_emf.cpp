@@ -2,7 +2,7 @@
 // (type, size) each, up to an end-of-file record.
 
 #include "components/metafile.h"
-#include "components/picture_loader.h"
+#include "components/picture_limits.h"
 
 #include <emf2svg.h>
 

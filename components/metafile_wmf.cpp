@@ -3,7 +3,7 @@
 // with function 0.
 
 #include "components/metafile.h"
-#include "components/picture_loader.h"
+#include "components/picture_limits.h"
 
 #include <cmath>
 #include <cstdio>

@@ -30,6 +30,10 @@ struct Picture {
     bool isEmpty() const { return kind == PictureKind::None || image.isNull(); }
 };
 
+// The error's message, with the file's path put in front where the message does not name it
+// already: every report of a skipped picture says which file it was.
+std::string MessageNamingFile(const PictureError& error, const std::string& path);
+
 // Loads by extension; showSize, when valid, lets large JPEGs decode at a reduced scale (never
 // below showSize). Throws PictureError.
 Picture LoadPicture(const std::string& path, QSize showSize = QSize());

@@ -5,7 +5,7 @@
 #include "host/run_mode.h"
 #include "platform/instance_guard.h"
 #include "saver/run_saver.h"
-#include "settings/run_config.h"
+#include "dialog/run_config.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -10,11 +10,8 @@ std::optional<std::string> LogoPicture::load(const std::string& path)
         picture_ = LoadPicture(path).image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     } catch (const PictureError& error) {
         picture_ = QImage();
-        std::string message = error.what();
-        if (message.find(path) == std::string::npos)
-            message = path + ": " + message;
         rescale();
-        return message;
+        return MessageNamingFile(error, path);
     }
     rescale();
     return std::nullopt;

@@ -1,7 +1,7 @@
 #include "saver/run_saver.h"
 
-#include "saver/f_matrix.h"
 #include "saver/saver_clock.h"
+#include "saver/saver_window.h"
 #include "saver/snapshot.h"
 
 #include <QApplication>

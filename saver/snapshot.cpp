@@ -1,8 +1,8 @@
 #include "saver/snapshot.h"
 
 #include "components/water_image.h"
-#include "saver/f_matrix.h"
 #include "saver/saver_clock.h"
+#include "saver/saver_window.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

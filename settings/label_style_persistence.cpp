@@ -171,9 +171,7 @@ std::optional<std::string> LoadLabelStyle(const SettingsFile& file, StyledLabel&
         try {
             effect.Texture.Picture = LoadPicture(path);
         } catch (const PictureError& failure) {
-            problem = failure.what();
-            if (problem->find(path) == std::string::npos)
-                *problem = path + ": " + *problem;
+            problem = MessageNamingFile(failure, path);
         }
     }
     label.setEffect(effect);

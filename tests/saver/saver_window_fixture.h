@@ -2,7 +2,7 @@
 // A saver window built offscreen in a folder of its own, with a clock and a random source the
 // test holds, and the skipped-picture lines collected instead of printed.
 
-#include "saver/f_matrix.h"
+#include "saver/saver_window.h"
 #include "saver_fakes.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"

@@ -1,4 +1,4 @@
-#include "components/colour_combo.h"
+#include "dialog/colour_combo.h"
 
 #include <QColorDialog>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // The folder of the running executable, where every side file lives.
-#include "settings/app_directory.h"
+#include "platform/app_directory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "settings/system_tab.h"
+#include "dialog/system_tab.h"
 
 #include "platform/regional_format.h"
-#include "settings/setup_tab.h"
+#include "dialog/tab_controls.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,13 +1,13 @@
 // The settings dialog through its real widgets on Qt's offscreen platform: what it shows for a
 // settings file, and what it writes back for what the user did.
 
-#include "components/colour_combo.h"
+#include "dialog/colour_combo.h"
 #include "components/colours.h"
-#include "components/directory_edit.h"
-#include "components/font_effect_dialog.h"
+#include "dialog/directory_edit.h"
+#include "dialog/font_effect_dialog.h"
 #include "components/jpeg_codec.h"
 #include "components/styled_label.h"
-#include "settings/f_setup.h"
+#include "dialog/settings_dialog.h"
 #include "settings/label_style_persistence.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"

@@ -1,4 +1,4 @@
-#include "settings/setup_style.h"
+#include "dialog/dialog_style.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "settings/about_tab.h"
+#include "dialog/about_tab.h"
 
-#include "settings/setup_tab.h"
+#include "dialog/tab_controls.h"
 
 #include <QLabel>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "components/directory_edit.h"
+#include "dialog/directory_edit.h"
 
 #include <QDir>
 #include <QFileDialog>

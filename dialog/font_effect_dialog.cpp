@@ -1,6 +1,6 @@
-#include "components/font_effect_dialog.h"
+#include "dialog/font_effect_dialog.h"
 
-#include "components/colour_combo.h"
+#include "dialog/colour_combo.h"
 #include "components/colours.h"
 #include "components/font_substitution.h"
 #include "components/picture.h"

@@ -1,4 +1,4 @@
-#include "settings/app_directory.h"
+#include "platform/app_directory.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "settings/scroll_tab.h"
+#include "dialog/scroll_tab.h"
 
-#include "settings/setup_tab.h"
+#include "dialog/tab_controls.h"
 
 #include <QCheckBox>
 #include <QLabel>

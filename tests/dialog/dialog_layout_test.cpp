@@ -2,8 +2,8 @@
 // no caption is cut. With TARNIK_DIALOG_IMAGES set to a folder, the test also writes a picture of
 // each tab there (dialog-<tab>.png) for the documentation.
 
-#include "components/font_effect_dialog.h"
-#include "settings/f_setup.h"
+#include "dialog/font_effect_dialog.h"
+#include "dialog/settings_dialog.h"
 #include "support/temp_dir.h"
 
 #include <QAbstractButton>

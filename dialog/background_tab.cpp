@@ -1,9 +1,9 @@
-#include "settings/background_tab.h"
+#include "dialog/background_tab.h"
 
-#include "components/colour_combo.h"
+#include "dialog/colour_combo.h"
 #include "components/colours.h"
-#include "components/directory_edit.h"
-#include "settings/setup_tab.h"
+#include "dialog/directory_edit.h"
+#include "dialog/tab_controls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

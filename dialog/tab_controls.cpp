@@ -1,4 +1,4 @@
-#include "settings/setup_tab.h"
+#include "dialog/tab_controls.h"
 
 #include <QCheckBox>
 #include <QLabel>

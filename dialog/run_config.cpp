@@ -1,6 +1,6 @@
-#include "settings/run_config.h"
+#include "dialog/run_config.h"
 
-#include "settings/f_setup.h"
+#include "dialog/settings_dialog.h"
 
 #include <QApplication>
 

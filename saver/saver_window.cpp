@@ -1,4 +1,4 @@
-#include "saver/f_matrix.h"
+#include "saver/saver_window.h"
 
 #include "components/colours.h"
 #include "components/picture.h"
@@ -29,13 +29,6 @@
 namespace {
 
 const QColor kSilver(192, 192, 192);
-
-// A picture error's message, naming the file when the decoder did not.
-std::string NamingTheFile(const std::string& path, const PictureError& error)
-{
-    const std::string message = error.what();
-    return message.find(path) == std::string::npos ? path + ": " + message : message;
-}
 
 }  // namespace
 
@@ -219,7 +212,7 @@ bool TfrmScreenSaver::loadBackgroundPicture(const std::string& path)
         const Picture picture = LoadPicture(path, size());
         Img->setPicture(picture.image);
     } catch (const PictureError& error) {
-        env_.report(NamingTheFile(path, error));
+        env_.report(MessageNamingFile(error, path));
         return false;
     }
     if (!frameTimer_.isActive()) {

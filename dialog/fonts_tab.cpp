@@ -1,6 +1,6 @@
-#include "settings/fonts_tab.h"
+#include "dialog/fonts_tab.h"
 
-#include "settings/setup_tab.h"
+#include "dialog/tab_controls.h"
 
 #include <QPushButton>
 #include <QSpinBox>

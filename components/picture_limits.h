@@ -1,8 +1,7 @@
 #pragma once
-// The decoders behind LoadPicture and the limits they share (JPEG is in jpeg_codec.h, the
-// metafiles in metafile.h). A picture file comes from a folder the user fills, so every decoder
-// checks the size a header claims before it allocates anything and fails with a PictureError
-// that names the file.
+// The limits every picture decoder keeps and the small helpers they share. A picture file comes
+// from a folder the user fills, so every decoder checks the size a header claims before it
+// allocates anything and fails with a PictureError that names the file.
 
 #include "components/picture.h"
 
@@ -24,10 +23,6 @@ inline constexpr int64_t kMaxPictureFileBytes = int64_t{512} << 20;
 
 // Throws unless width × height is a real picture within kMaxPicturePixels.
 void CheckPictureSize(const std::string& path, int64_t width, int64_t height);
-
-// png, gif, bmp and ico through Qt's image reader for exactly that format (the file's content
-// does not choose another decoder).
-QImage DecodeWithQt(const QByteArray& bytes, const char* format, const std::string& path);
 
 // The unsigned little-endian number of size bytes (1 to 4) at offset at; the caller has checked
 // that the bytes are there.

@@ -2,7 +2,9 @@
 // short and return the part they got (the rest left blank), so those two formats are first walked
 // far enough to know that the data of the first picture is all there.
 
-#include "components/picture_loader.h"
+#include "components/qt_image_decoder.h"
+
+#include "components/picture_limits.h"
 
 #include <QBuffer>
 #include <QImageReader>

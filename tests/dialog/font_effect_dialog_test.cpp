@@ -1,9 +1,9 @@
 // The font-and-effect dialog through its own controls: what it shows for a style, what it gives
 // back, the sample it draws, the font it takes from the font chooser and the texture picture.
 
-#include "components/font_effect_dialog.h"
+#include "dialog/font_effect_dialog.h"
 
-#include "components/colour_combo.h"
+#include "dialog/colour_combo.h"
 #include "components/colours.h"
 #include "components/styled_label.h"
 #include "support/image_bytes.h"

@@ -1,0 +1,12 @@
+#pragma once
+// png, gif, bmp and ico through Qt's image readers (JPEG is in jpeg_codec.h, the metafiles in
+// metafile.h).
+
+#include <QByteArray>
+#include <QImage>
+
+#include <string>
+
+// Decodes with Qt's image reader for exactly that format (the file's content does not choose
+// another decoder). Throws PictureError naming the file.
+QImage DecodeWithQt(const QByteArray& bytes, const char* format, const std::string& path);

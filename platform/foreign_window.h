@@ -1,0 +1,21 @@
+#pragma once
+// Drawing into a window of another program on X11: the pixels go straight into that window and
+// stay there after this process has ended.
+
+#include <QImage>
+#include <QPoint>
+
+#include <string>
+#include <vector>
+
+// A picture and where its top-left corner goes, in the window's pixels.
+struct PlacedImage {
+    QImage image;
+    QPoint at;
+};
+
+// Waits up to waitMilliseconds until the X11 window `handle` is viewable, then copies each picture
+// into it. Returns an empty text on success, otherwise what went wrong (no display, no such
+// window, never visible, drawing failed); `what` names the drawing in those messages.
+std::string DrawIntoForeignWindow(unsigned long handle, const std::vector<PlacedImage>& images,
+                                  int waitMilliseconds, const std::string& what);

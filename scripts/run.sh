@@ -3,7 +3,7 @@
 # /s (the default) runs the saver. Without a display it renders a snapshot to saver.png instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
+scripts/build.sh >/dev/null
 saver=build/release/host/tarnik-saver
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   out="${SNAPSHOT:-$PWD/saver.png}"

@@ -4,9 +4,9 @@
 
 #include "bench/bench_photo.h"
 #include "components/water_image.h"
-#include "saver/saver_window.h"
+#include "platform/clock.h"
 #include "saver/random_source.h"
-#include "saver/saver_clock.h"
+#include "saver/saver_window.h"
 
 #include <QApplication>
 #include <QImage>

@@ -73,7 +73,7 @@ void RunFrames(benchmark::State& state, WaterImage& water, Painting painting)
     screen.fill(Qt::black);
     const double start = ProcessorNanoseconds();
     for (auto _ : state) {
-        const QRect changed = water.advance(WaterImage::kStepMs);
+        const QRegion changed = water.advance(WaterImage::kStepMs);
         if (painting == Painting::OntoScreen && !changed.isEmpty()) {
             QPainter painter(&screen);
             water.paint(painter, changed);

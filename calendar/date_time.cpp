@@ -70,3 +70,15 @@ int DaysInMonth(int year, int month)
     static constexpr int kLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && IsLeapYear(year) ? 29 : kLengths[month - 1];
 }
+
+ClockTime TimeOfDay(DateTime value)
+{
+    // Before the epoch the fraction counts away from zero, so its size is the time either way.
+    const double fraction = std::fabs(value - std::trunc(value));
+    long long ms = std::llround(fraction * 86400000.0);
+    if (ms >= 86400000)
+        ms = 86399999;  // a fraction a hair below the next midnight still belongs to this day
+    const long long seconds = ms / 1000;
+    return {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+            static_cast<int>(seconds % 60)};
+}

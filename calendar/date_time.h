@@ -27,3 +27,14 @@ DateTime DateOf(DateTime value);
 bool IsLeapYear(int year);
 // Days in the given month of the given year.
 int DaysInMonth(int year, int month);
+
+// A clock time of day, to the second.
+struct ClockTime {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The time of day held in a date-time value's fraction. The fraction is rounded to the millisecond
+// first, so 09:30:00 encoded as a double does not come back as 09:29:59.
+ClockTime TimeOfDay(DateTime value);

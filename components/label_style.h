@@ -69,3 +69,10 @@ struct TextEffect {
     GradualEffect Gradual;
     TextureEffect Texture;
 };
+
+// The font and the text effect of one styled label: everything the settings file keeps of a label's
+// look, as a plain value that the dialog edits and the saver applies.
+struct LabelStyle {
+    LabelFont font;
+    TextEffect effect;
+};

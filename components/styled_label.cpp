@@ -27,6 +27,13 @@ void StyledLabel::setEffect(const TextEffect& effect)
     invalidate();
 }
 
+void StyledLabel::setStyle(const LabelStyle& style)
+{
+    font_ = style.font;
+    effect_ = style.effect;
+    invalidate();
+}
+
 void StyledLabel::setTransparent(bool transparent)
 {
     if (transparent == transparent_)

@@ -22,6 +22,9 @@ public:
     const LabelFont& font() const { return font_; }
     void setEffect(const TextEffect& effect);
     const TextEffect& effect() const { return effect_; }
+    // Font and effect at once.
+    void setStyle(const LabelStyle& style);
+    LabelStyle style() const { return {font_, effect_}; }
 
     // false: the label fills its box with background(); true: only the text is drawn.
     void setTransparent(bool transparent);

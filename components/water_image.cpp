@@ -164,7 +164,7 @@ void WaterImage::dropAlongPath(QPoint from, QPoint to)
     }
 }
 
-QRect WaterImage::advance(int elapsedMs)
+QRegion WaterImage::advance(int elapsedMs)
 {
     if (frame_.isNull())
         return {};
@@ -219,14 +219,15 @@ QRect WaterImage::renderChangedRows()
     return QRect(area_.left(), area_.top() + top, area_.width(), bottom - top);
 }
 
-void WaterImage::paint(QPainter& painter, const QRect& exposed) const
+void WaterImage::paint(QPainter& painter, const QRegion& exposed) const
 {
     if (frame_.isNull())
         return;
-    const QRect target = exposed.intersected(area_);
-    if (target.isEmpty())
-        return;
-    painter.drawImage(target, frame_, target.translated(-area_.topLeft()));
+    for (const QRect& area : exposed) {
+        const QRect target = area.intersected(area_);
+        if (!target.isEmpty())
+            painter.drawImage(target, frame_, target.translated(-area_.topLeft()));
+    }
 }
 
 const QImage& WaterImage::frame() const

@@ -1,11 +1,13 @@
 #pragma once
 // The saver's background picture: stretched over an area and animated with water ripples.
 
+#include "components/animated.h"
 #include "components/ripple_field.h"
 
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 
 #include <cstdint>
 #include <functional>
@@ -24,14 +26,14 @@ class QPainter;
 // eye after about a second and a half and the water is still after two and a half; values beyond
 // 255 act as 255. Heights saturate at ±8191, so piled-up drops flatten instead of wrapping.
 // Radius is in window pixels; 0 is a single point.
-class WaterImage {
+class WaterImage final : public Animated {
 public:
     // The simulation runs in steps of this many milliseconds whatever the frame rate; a frame
     // timer with this interval shows every step (50 frames a second).
     static constexpr int kStepMs = 20;
 
     WaterImage();
-    ~WaterImage();
+    ~WaterImage() override;
     WaterImage(const WaterImage&) = delete;
     WaterImage& operator=(const WaterImage&) = delete;
 
@@ -69,11 +71,11 @@ public:
     // Advances the simulation by elapsedMs (random drops every RandomDelay ms); returns the area
     // that changed and must be repainted (empty when calm and nothing changed). A long pause (a
     // suspended machine, a stalled event loop) is not caught up: at most a few steps run.
-    QRect advance(int elapsedMs);
+    QRegion advance(int elapsedMs) override;
 
     // Draws the part of the current frame that lies in `exposed` (window coordinates). Without a
     // picture nothing is drawn, so whatever lies below shows through.
-    void paint(QPainter& painter, const QRect& exposed) const;
+    void paint(QPainter& painter, const QRegion& exposed) const override;
     // The rendered frame, the size of the area (null without a picture or area).
     const QImage& frame() const;
 

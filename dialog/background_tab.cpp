@@ -1,7 +1,7 @@
 #include "dialog/background_tab.h"
 
-#include "dialog/colour_combo.h"
 #include "components/colours.h"
+#include "dialog/colour_combo.h"
 #include "dialog/directory_edit.h"
 #include "dialog/tab_controls.h"
 
@@ -55,7 +55,8 @@ BackgroundTab::BackgroundTab(std::string programFolder,
 
     cb_random = PlaceCheckBox(this, "cb_random", QStringLiteral("颜色随机"), 24, 157, 67);
     PlaceLabel(this, "Label3", QStringLiteral("随机间隔(s)"), 102, 158);
-    SE_BKColor = PlaceSpinBox(this, "SE_BKColor", 170, 154, 66, 2, 60, 1);
+    SE_BKColor =
+        PlaceSpinBox(this, "SE_BKColor", 170, 154, 66, KeyInfo(Setting::PureRandomInterval).range);
 
     connect(RB_water, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)

@@ -1,11 +1,11 @@
 #include "dialog/font_effect_dialog.h"
 
-#include "dialog/colour_combo.h"
 #include "components/colours.h"
 #include "components/font_substitution.h"
 #include "components/picture.h"
 #include "components/styled_label.h"
 #include "components/text_effect_renderer.h"
+#include "dialog/colour_combo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -21,11 +21,13 @@ ScrollTab::ScrollTab(QWidget* parent) : QWidget(parent)
 {
     CB_Scroll = PlaceCheckBox(this, "CB_Scroll", QStringLiteral("启用滚动"), 32, 20, 67);
     PlaceCaption(this, "Label1", QStringLiteral("循环延时(s)"), 63);
-    RepeatDelay = PlaceSpinBox(this, "RepeatDelay", 117, 58, 72, 2, 60, 1);
+    RepeatDelay =
+        PlaceSpinBox(this, "RepeatDelay", 117, 58, 72, KeyInfo(Setting::RepeatDelay).range);
     PlaceCaption(this, "Label2", QStringLiteral("滚动时延时(ms)"), 100);
-    ScrollDelay = PlaceSpinBox(this, "ScrollDelay", 117, 95, 72, 5, 200, 5);
+    ScrollDelay =
+        PlaceSpinBox(this, "ScrollDelay", 117, 95, 72, KeyInfo(Setting::ScrollDelay).range);
     PlaceCaption(this, "Label8", QStringLiteral("滚动步长"), 135);
-    SE_step = PlaceSpinBox(this, "SE_step", 117, 130, 72, 1, 3, 1);
+    SE_step = PlaceSpinBox(this, "SE_step", 117, 130, 72, KeyInfo(Setting::Step).range);
 }
 
 void ScrollTab::load(const ScrollValues& values)

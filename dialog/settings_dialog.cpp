@@ -1,27 +1,27 @@
 #include "dialog/settings_dialog.h"
 
-#include "dialog/font_effect_dialog.h"
+#include "calendar/day_counter.h"
 #include "components/font_substitution.h"
-#include "components/styled_label.h"
-#include "platform/regional_format.h"
 #include "dialog/about_tab.h"
-#include "platform/app_directory.h"
 #include "dialog/background_tab.h"
-#include "dialog/fonts_tab.h"
-#include "settings/label_style_persistence.h"
-#include "dialog/scroll_tab.h"
-#include "settings/setting_keys.h"
 #include "dialog/dialog_style.h"
-#include "dialog/tab_controls.h"
+#include "dialog/font_effect_dialog.h"
+#include "dialog/fonts_tab.h"
+#include "dialog/scroll_tab.h"
 #include "dialog/system_tab.h"
+#include "dialog/tab_controls.h"
+#include "platform/app_directory.h"
+#include "platform/clock.h"
+#include "platform/regional_format.h"
+#include "settings/label_style_persistence.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_reader.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTime>
 
 #include <exception>
 
@@ -29,12 +29,6 @@ namespace {
 
 constexpr int kClientWidth = 337;
 constexpr int kClientHeight = 261;
-
-QString DateText(DateTime value)
-{
-    const CalendarDate date = DecodeDate(value);
-    return QStringLiteral("%1年%2月%3日").arg(date.year).arg(date.month).arg(date.day);
-}
 
 }  // namespace
 
@@ -44,7 +38,7 @@ SetupEnvironment DefaultSetupEnvironment()
     environment.appDirectory = AppDirectory();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         environment.screenHeight = screen->geometry().height();
-    environment.today = [] { return FromQDate(QDate::currentDate()); };
+    environment.now = [] { return SystemClock().now(); };
     environment.showMessage = [](const QString& text) {
         QMessageBox::information(QApplication::activeWindow(), QApplication::applicationName(),
                                  text);
@@ -59,11 +53,7 @@ SetupEnvironment DefaultSetupEnvironment()
 Tsetup::Tsetup(SetupEnvironment environment, QWidget* parent)
     : QDialog(parent),
       environment_(std::move(environment)),
-      file_(environment_.appDirectory + "ScreenSaver.ini"),
-      AALabel_title(std::make_unique<StyledLabel>()),
-      AALabel_n(std::make_unique<StyledLabel>()),
-      AALabel_se(std::make_unique<StyledLabel>()),
-      AALabel_week(std::make_unique<StyledLabel>())
+      file_(environment_.appDirectory + "ScreenSaver.ini")
 {
     buildWindow();
     FormCreate();
@@ -89,7 +79,7 @@ void Tsetup::buildWindow()
     pgc1->setTabPosition(QTabWidget::West);
     pgc1->setGeometry(15, 15, 304, 192);
 
-    ts_sys = new SystemTab(environment_.today, pgc1);
+    ts_sys = new SystemTab(environment_.now, pgc1);
     ts_sys->setObjectName(QStringLiteral("ts_sys"));
     TabSheet4 = new FontsTab(pgc1);
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
@@ -133,56 +123,50 @@ void Tsetup::buildWindow()
 
 void Tsetup::FormCreate()
 {
-    const DefaultContext context{environment_.screenHeight, environment_.appDirectory};
-    const auto text = [&](Setting setting) {
-        return ReadStringSetting(file_, setting, SettingReader::Dialog, context);
-    };
-    const auto integer = [&](Setting setting) {
-        return ReadIntegerSetting(file_, setting, SettingReader::Dialog, context);
-    };
-    const auto flag = [&](Setting setting) {
-        return ReadBoolSetting(file_, setting, SettingReader::Dialog, context);
-    };
+    // The file is read once; every control loads from that one reading.
+    const SettingsReader contents = file_.Contents();
+    const ReaderSettings read(contents, SettingReader::Dialog,
+                              {environment_.screenHeight, environment_.appDirectory});
 
     SystemValues system;
-    system.title = text(Setting::Title);
-    system.dayPrefix = text(Setting::DH);
-    system.startDate = ReadDateSetting(file_, Setting::StartDate, SettingReader::Dialog, context);
-    system.addOne = flag(Setting::AddOne);
-    system.lunar = flag(Setting::Lunar);
-    system.time = flag(Setting::Time);
-    system.week = flag(Setting::Week);
+    system.title = read.text(Setting::Title);
+    system.dayPrefix = read.text(Setting::DH);
+    system.startDate = read.date(Setting::StartDate);
+    system.addOne = read.boolean(Setting::AddOne);
+    system.lunar = read.boolean(Setting::Lunar);
+    system.time = read.boolean(Setting::Time);
+    system.week = read.boolean(Setting::Week);
     ts_sys->load(system);
 
     // A texture file that cannot be decoded costs only its picture: the style and every other
     // setting still load, and the user hears which file it was.
-    const std::pair<StyledLabel*, const char*> styles[] = {{AALabel_n.get(), "N"},
-                                                           {AALabel_title.get(), "Title"},
-                                                           {AALabel_week.get(), "Week"},
-                                                           {AALabel_se.get(), "StartEnd"}};
-    for (const auto& [carrier, section] : styles)
-        if (const std::optional<std::string> problem = LoadLabelStyle(file_, *carrier, section))
+    const std::pair<LabelStyle*, const char*> styles[] = {{&nStyle_, "N"},
+                                                          {&titleStyle_, "Title"},
+                                                          {&weekStyle_, "Week"},
+                                                          {&startEndStyle_, "StartEnd"}};
+    for (const auto& [style, section] : styles)
+        if (const std::optional<std::string> problem = LoadLabelStyle(contents, *style, section))
             environment_.showError(QString::fromStdString(*problem));
 
-    TabSheet4->setLabelTops({integer(Setting::TitleTop), integer(Setting::NTop),
-                             integer(Setting::StartEndTop), integer(Setting::LtwTop)});
+    TabSheet4->setLabelTops({read.integer(Setting::TitleTop), read.integer(Setting::NTop),
+                             read.integer(Setting::StartEndTop), read.integer(Setting::LtwTop)});
 
     BackgroundValues background;
-    background.mode = integer(Setting::Mode);
-    background.waterDirectory = text(Setting::WaterDirectory);
-    background.onMouseClose = flag(Setting::OnMouseClose);
-    background.pictureInterval = integer(Setting::WaterRandomInterval);
-    background.randomPic = flag(Setting::RandomPic);
-    background.bkColor = integer(Setting::BKColor);
-    background.randomBk = flag(Setting::RandomBk);
-    background.colourInterval = integer(Setting::PureRandomInterval);
+    background.mode = read.integer(Setting::Mode);
+    background.waterDirectory = read.text(Setting::WaterDirectory);
+    background.onMouseClose = read.boolean(Setting::OnMouseClose);
+    background.pictureInterval = read.integer(Setting::WaterRandomInterval);
+    background.randomPic = read.boolean(Setting::RandomPic);
+    background.bkColor = read.integer(Setting::BKColor);
+    background.randomBk = read.boolean(Setting::RandomBk);
+    background.colourInterval = read.integer(Setting::PureRandomInterval);
     TabSheet1->load(background);
 
-    TabSheet3->load({flag(Setting::Scroll), integer(Setting::RepeatDelay),
-                     integer(Setting::ScrollDelay), integer(Setting::Step)});
+    TabSheet3->load({read.boolean(Setting::Scroll), read.integer(Setting::RepeatDelay),
+                     read.integer(Setting::ScrollDelay), read.integer(Setting::Step)});
 
-    TabSheet4->setLogo({integer(Setting::LogoLeft), integer(Setting::LogoTop),
-                        integer(Setting::LogoWidth), integer(Setting::LogoHeight)});
+    TabSheet4->setLogo({read.integer(Setting::LogoLeft), read.integer(Setting::LogoTop),
+                        read.integer(Setting::LogoWidth), read.integer(Setting::LogoHeight)});
 
     pgc1->setCurrentIndex(0);
 }
@@ -207,10 +191,10 @@ QString Tsetup::fieldWithoutCodePage936Form() const
     const std::pair<std::string, const char*> fields[] = {
         {system.title, "标题"},
         {system.dayPrefix, "天数前缀"},
-        {AALabel_title->font().Name, "顶端标题的字体"},
-        {AALabel_n->font().Name, "第n天的字体"},
-        {AALabel_se->font().Name, "起止日期的字体"},
-        {AALabel_week->font().Name, "时间星期的字体"},
+        {titleStyle_.font.Name, "顶端标题的字体"},
+        {nStyle_.font.Name, "第n天的字体"},
+        {startEndStyle_.font.Name, "起止日期的字体"},
+        {weekStyle_.font.Name, "时间星期的字体"},
         {TabSheet1->values().waterDirectory, "图片目录"}};
     // A line break would end the value's line in the file, so it counts as unsavable too.
     for (const auto& [value, field] : fields)
@@ -250,10 +234,10 @@ void Tsetup::writeSettings()
     WriteBoolSetting(file_, Setting::Time, system.time);
     WriteBoolSetting(file_, Setting::Week, system.week);
 
-    SaveLabelStyle(file_, *AALabel_title, "Title");
-    SaveLabelStyle(file_, *AALabel_n, "N");
-    SaveLabelStyle(file_, *AALabel_se, "StartEnd");
-    SaveLabelStyle(file_, *AALabel_week, "Week");
+    SaveLabelStyle(file_, titleStyle_, "Title");
+    SaveLabelStyle(file_, nStyle_, "N");
+    SaveLabelStyle(file_, startEndStyle_, "StartEnd");
+    SaveLabelStyle(file_, weekStyle_, "Week");
 
     const LabelTops tops = TabSheet4->labelTops();
     const BackgroundValues background = TabSheet1->values();
@@ -294,38 +278,36 @@ void Tsetup::btn_quitClick()
 
 void Tsetup::btn_font_titleClick()
 {
-    editStyle(*AALabel_title, QString::fromStdString(ts_sys->values().title));
+    editStyle(titleStyle_, QString::fromStdString(ts_sys->values().title));
 }
 
 void Tsetup::btn_font_nClick()
 {
-    editStyle(*AALabel_n,
-              QString::fromStdString(ts_sys->values().dayPrefix) + QStringLiteral(" 100 天"));
+    editStyle(nStyle_, QString::fromStdString(DayCounterText(ts_sys->values().dayPrefix, 100)));
 }
 
 void Tsetup::btn_font_start_endClick()
 {
-    const DateTime start = ts_sys->values().startDate;
-    const DateTime today = DateOf(environment_.today());
-    editStyle(*AALabel_se, DateText(std::min(start, today)) + QStringLiteral(" 至 ") +
-                               DateText(std::max(start, today)));
+    editStyle(startEndStyle_, QString::fromStdString(
+                                  DateRangeText(ts_sys->values().startDate, environment_.now())));
 }
 
 void Tsetup::btn_font_weekClick()
 {
-    const QTime now = QTime::currentTime();
-    editStyle(*AALabel_week, LongTimeText(now.hour(), now.minute(), now.second()) +
-                                 QStringLiteral(" ") + WeekdayName(environment_.today()));
+    const DateTime now = environment_.now();
+    const ClockTime time = TimeOfDay(now);
+    editStyle(weekStyle_, LongTimeText(time.hour, time.minute, time.second) + QStringLiteral(" ") +
+                              WeekdayName(now));
 }
 
-void Tsetup::editStyle(StyledLabel& carrier, const QString& sampleText)
+void Tsetup::editStyle(LabelStyle& style, const QString& sampleText)
 {
     FontEffectDialog dialog(this);
-    dialog.setEffect(carrier.effect());
-    dialog.setLabelFont(carrier.font());
+    dialog.setEffect(style.effect);
+    dialog.setLabelFont(style.font);
     dialog.setSampleText(sampleText);
     if (!environment_.runFontDialog(dialog))
         return;
-    carrier.setEffect(dialog.effect());
-    carrier.setFont(dialog.labelFont());
+    style.effect = dialog.effect();
+    style.font = dialog.labelFont();
 }

@@ -3,12 +3,12 @@
 // the font and text effect of the saver's four text lines, and writes everything back on OK.
 
 #include "calendar/date_time.h"
+#include "components/label_style.h"
 #include "settings/settings_file.h"
 
 #include <QDialog>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 class AboutTab;
@@ -18,15 +18,14 @@ class FontsTab;
 class QPushButton;
 class QTabWidget;
 class ScrollTab;
-class StyledLabel;
 class SystemTab;
 
 // What the settings dialog takes from its surroundings. Tests replace any part of it, so that no
 // modal box or system dialog blocks them.
 struct SetupEnvironment {
-    std::string appDirectory;  // the program's folder with its trailing separator
-    int screenHeight = 0;      // of the primary screen, for the default line positions
-    std::function<DateTime()> today;
+    std::string appDirectory;       // the program's folder with its trailing separator
+    int screenHeight = 0;           // of the primary screen, for the default line positions
+    std::function<DateTime()> now;  // the local date and time
     // A modal message box with an information text.
     std::function<void(const QString&)> showMessage;
     // The application's error box, for failures that stop an action.
@@ -54,11 +53,11 @@ public:
     void btn_font_start_endClick();
     void btn_font_weekClick();
 
-    // The hidden carriers of the four text styles.
-    const StyledLabel& titleStyle() const { return *AALabel_title; }
-    const StyledLabel& nStyle() const { return *AALabel_n; }
-    const StyledLabel& startEndStyle() const { return *AALabel_se; }
-    const StyledLabel& weekStyle() const { return *AALabel_week; }
+    // The four text styles being edited, as they will be saved.
+    const LabelStyle& titleStyle() const { return titleStyle_; }
+    const LabelStyle& nStyle() const { return nStyle_; }
+    const LabelStyle& startEndStyle() const { return startEndStyle_; }
+    const LabelStyle& weekStyle() const { return weekStyle_; }
 
     void done(int result) override;
 
@@ -66,7 +65,7 @@ private:
     void FormCreate();
     void FormClose();
     void buildWindow();
-    void editStyle(StyledLabel& carrier, const QString& sampleText);
+    void editStyle(LabelStyle& style, const QString& sampleText);
     // The name of the first field whose text the settings file cannot hold (a character without a
     // code page 936 form, or a line break), or empty.
     QString fieldWithoutCodePage936Form() const;
@@ -85,8 +84,9 @@ private:
     QPushButton* btn_save = nullptr;
     QPushButton* btn_quit = nullptr;
 
-    std::unique_ptr<StyledLabel> AALabel_title;
-    std::unique_ptr<StyledLabel> AALabel_n;
-    std::unique_ptr<StyledLabel> AALabel_se;
-    std::unique_ptr<StyledLabel> AALabel_week;
+    // The styles of the sections Title, N, StartEnd and Week between loading, editing and saving.
+    LabelStyle titleStyle_;
+    LabelStyle nStyle_;
+    LabelStyle startEndStyle_;
+    LabelStyle weekStyle_;
 };

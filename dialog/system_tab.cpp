@@ -1,7 +1,7 @@
 #include "dialog/system_tab.h"
 
-#include "platform/regional_format.h"
 #include "dialog/tab_controls.h"
+#include "platform/regional_format.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

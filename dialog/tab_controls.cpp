@@ -53,13 +53,13 @@ QCheckBox* PlaceCheckBox(QWidget* parent, const char* name, const QString& text,
     return box;
 }
 
-QSpinBox* PlaceSpinBox(QWidget* parent, const char* name, int left, int top, int width, int minimum,
-                       int maximum, int step)
+QSpinBox* PlaceSpinBox(QWidget* parent, const char* name, int left, int top, int width,
+                       const SettingRange& range)
 {
     auto* spin = new QSpinBox(parent);
     spin->setObjectName(QString::fromLatin1(name));
-    spin->setRange(minimum, maximum);
-    spin->setSingleStep(step);
+    spin->setRange(range.minimum, range.maximum);
+    spin->setSingleStep(range.step);
     spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     spin->setGeometry(left, top, width, kEditHeight);
     return spin;

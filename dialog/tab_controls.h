@@ -2,6 +2,8 @@
 // Building blocks shared by the tabs of the settings dialog: every control sits at a fixed pixel
 // position, is found by its object name, and spin boxes correct typed values to the nearer bound.
 
+#include "settings/setting_keys.h"
+
 #include <QString>
 
 class QCheckBox;
@@ -25,10 +27,10 @@ QCheckBox* PlaceCheckBox(QWidget* parent, const char* name, const QString& text,
                          int width, int height = kCheckHeight);
 QRadioButton* PlaceRadioButton(QWidget* parent, const char* name, const QString& text, int left,
                                int top, int width);
-// A spin box of whole numbers in [minimum, maximum] whose arrows move by `step`; a value set or
-// typed outside the range becomes the nearer bound.
-QSpinBox* PlaceSpinBox(QWidget* parent, const char* name, int left, int top, int width, int minimum,
-                       int maximum, int step);
+// A spin box of whole numbers in the range whose arrows move by its step; a value set or typed
+// outside the range becomes the nearer bound.
+QSpinBox* PlaceSpinBox(QWidget* parent, const char* name, int left, int top, int width,
+                       const SettingRange& range);
 
 // Widens every label, check box and radio button placed above to its caption where the caption
 // needs more room than its place gives. Call it once the dialog has its final font and style:

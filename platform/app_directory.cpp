@@ -22,12 +22,12 @@ std::string ExecutablePath()
 
 }  // namespace
 
-std::string DirectoryWithSeparator(const std::string& executablePath)
+std::string DirectoryWithSeparator(const std::string& path)
 {
-    const std::size_t slash = executablePath.rfind('/');
+    const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)
         return {};
-    return executablePath.substr(0, slash + 1);
+    return path.substr(0, slash + 1);
 }
 
 std::string AppDirectory()

@@ -1,6 +1,6 @@
 #include "saver/run_saver.h"
 
-#include "saver/saver_clock.h"
+#include "platform/clock.h"
 #include "saver/saver_window.h"
 #include "saver/snapshot.h"
 
@@ -12,7 +12,7 @@
 namespace {
 
 // A clock that always shows one moment: a snapshot of a given time.
-class FixedClock final : public SaverClock {
+class FixedClock final : public Clock {
 public:
     explicit FixedClock(DateTime now) : now_(now) {}
     DateTime now() const override { return now_; }

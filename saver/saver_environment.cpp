@@ -1,8 +1,8 @@
 #include "saver/saver_environment.h"
 
 #include "platform/app_directory.h"
+#include "platform/clock.h"
 #include "saver/random_source.h"
-#include "saver/saver_clock.h"
 
 #include <QCursor>
 #include <QGuiApplication>

@@ -10,11 +10,11 @@
 #include <string>
 
 class RandomSource;
-class SaverClock;
+class Clock;
 
 // The saver window's surroundings.
 struct SaverEnvironment {
-    std::shared_ptr<const SaverClock> clock;
+    std::shared_ptr<const Clock> clock;
     std::shared_ptr<RandomSource> random;
     std::string appDirectory;                        // with its trailing '/'
     QRect screen;                                    // the primary screen's geometry

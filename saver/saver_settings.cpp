@@ -1,27 +1,63 @@
 #include "saver/saver_settings.h"
 
-#include <utility>
+#include "settings/label_style_persistence.h"
+#include "settings/setting_keys.h"
+#include "settings/settings_reader.h"
 
-SaverSettings::SaverSettings(const SettingsFile& file, int screenHeight, std::string appDirectory)
-    : file_(file), context_{screenHeight, std::move(appDirectory)}
-{}
+namespace {
 
-std::string SaverSettings::text(Setting key) const
+// The look of a saver label before its stored style is read.
+LabelStyle SaverLabelStart(bool textured)
 {
-    return ReadStringSetting(file_, key, SettingReader::Saver, context_);
+    LabelStyle style;
+    style.effect.Shadow.Enabled = true;
+    style.effect.Texture.Enabled = textured;
+    return style;
 }
 
-int SaverSettings::integer(Setting key) const
-{
-    return ReadIntegerSetting(file_, key, SettingReader::Saver, context_);
-}
+}  // namespace
 
-bool SaverSettings::boolean(Setting key) const
+SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
+                                const std::string& appDirectory)
 {
-    return ReadBoolSetting(file_, key, SettingReader::Saver, context_);
-}
+    const ReaderSettings read(file, SettingReader::Saver, {screenHeight, appDirectory});
 
-DateTime SaverSettings::date(Setting key) const
-{
-    return ReadDateSetting(file_, key, SettingReader::Saver, context_);
+    SaverSettings settings;
+    settings.title = read.text(Setting::Title);
+    settings.dayPrefix = read.text(Setting::DH);
+    settings.startDate = DateOf(read.date(Setting::StartDate));
+    settings.addOne = read.boolean(Setting::AddOne);
+    settings.parts = {read.boolean(Setting::Lunar), read.boolean(Setting::Time),
+                      read.boolean(Setting::Week)};
+
+    const std::pair<LabelStyle*, const char*> styles[] = {{&settings.titleStyle, "Title"},
+                                                          {&settings.nStyle, "N"},
+                                                          {&settings.startEndStyle, "StartEnd"},
+                                                          {&settings.weekStyle, "Week"}};
+    for (const auto& [style, section] : styles) {
+        *style = SaverLabelStart(style != &settings.startEndStyle);
+        if (std::optional<std::string> problem = LoadLabelStyle(file, *style, section))
+            settings.textureProblems.push_back(std::move(*problem));
+    }
+
+    settings.tops = {read.integer(Setting::TitleTop), read.integer(Setting::NTop),
+                     read.integer(Setting::StartEndTop), read.integer(Setting::LtwTop)};
+
+    settings.mode = read.integer(Setting::Mode);
+    settings.waterDirectory = read.text(Setting::WaterDirectory);
+    settings.onMouseClose = read.boolean(Setting::OnMouseClose);
+    settings.randomPicture = read.boolean(Setting::RandomPic);
+    settings.pictureInterval = read.integer(Setting::WaterRandomInterval);
+    settings.bkColor = read.integer(Setting::BKColor);
+    settings.randomColour = read.boolean(Setting::RandomBk);
+    settings.colourInterval = read.integer(Setting::PureRandomInterval);
+
+    settings.scroll = read.boolean(Setting::Scroll);
+    settings.repeatDelay = read.integer(Setting::RepeatDelay);
+    settings.scrollDelay = read.integer(Setting::ScrollDelay);
+    settings.step = read.integer(Setting::Step);
+
+    settings.logo = QRect(read.integer(Setting::LogoLeft), read.integer(Setting::LogoTop),
+                          read.integer(Setting::LogoWidth), read.integer(Setting::LogoHeight));
+    return settings;
 }

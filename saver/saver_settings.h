@@ -1,24 +1,57 @@
 #pragma once
-// The saver's reads of the settings file: every key with the saver's own default, the screen
-// height and the program folder already bound in.
+// Everything the saver takes from the settings file, read once at its start with the saver's own
+// defaults: the texts, the date, the calendar line's parts, the label styles and tops, the
+// background, the scrolling and the logo.
 
-#include "settings/setting_keys.h"
+#include "calendar/date_time.h"
+#include "components/label_style.h"
+#include "saver/calendar_line.h"
+#include "saver/scroll_motion.h"
+
+#include <QRect>
 
 #include <string>
+#include <vector>
 
-class SettingsFile;
+class SettingsReader;
 
-// The open settings file as the saver reads it during its creation.
-class SaverSettings {
-public:
-    SaverSettings(const SettingsFile& file, int screenHeight, std::string appDirectory);
+// The saver's settings as one value.
+struct SaverSettings {
+    std::string title;
+    std::string dayPrefix;
+    DateTime startDate = 0;  // midnight of the stored date
+    bool addOne = false;
+    CalendarLineParts parts;
 
-    std::string text(Setting key) const;
-    int integer(Setting key) const;
-    bool boolean(Setting key) const;
-    DateTime date(Setting key) const;
+    // The styles of Title, N, StartEnd and ltw (section Week).
+    LabelStyle titleStyle;
+    LabelStyle nStyle;
+    LabelStyle startEndStyle;
+    LabelStyle weekStyle;
+    // One line per texture file that exists but could not be decoded, in the order read.
+    std::vector<std::string> textureProblems;
 
-private:
-    const SettingsFile& file_;
-    DefaultContext context_;
+    ScrollBlockTops tops;  // as stored, used unchanged
+
+    int mode = 0;  // 0 picture with ripples, 1 colour, anything else neither
+    std::string waterDirectory;
+    bool onMouseClose = true;
+    bool randomPicture = false;
+    int pictureInterval = 60;  // seconds
+    int bkColor = 0;           // 0x00BBGGRR
+    bool randomColour = false;
+    int colourInterval = 10;  // seconds
+
+    bool scroll = true;
+    int repeatDelay = 5;   // seconds
+    int scrollDelay = 60;  // milliseconds
+    int step = 1;          // pixels
+
+    QRect logo;  // left, top, width, height as stored
 };
+
+// Reads every setting of the saver from the parsed file; screenHeight and appDirectory make the
+// defaults that depend on them. The labels' styles start from the saver's own look (a shadow on
+// every label, a texture on all but the date range), which is what missing effect keys give.
+SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
+                                const std::string& appDirectory);

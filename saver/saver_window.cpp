@@ -1,20 +1,18 @@
 #include "saver/saver_window.h"
 
+#include "calendar/day_counter.h"
 #include "components/colours.h"
 #include "components/picture.h"
 #include "components/water_image.h"
+#include "platform/clock.h"
 #include "platform/regional_format.h"
 #include "saver/close_hook_filter.h"
-#include "saver/day_counter.h"
 #include "saver/keyboard_grab.h"
 #include "saver/picture_choice.h"
-#include "saver/random_colour.h"
 #include "saver/random_source.h"
-#include "saver/saver_clock.h"
 #include "saver/saver_settings.h"
 #include "saver/window_timers.h"
-#include "settings/label_style_persistence.h"
-#include "settings/settings_file.h"
+#include "settings/settings_reader.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -26,14 +24,10 @@
 
 #include <algorithm>
 
-namespace {
-
-const QColor kSilver(192, 192, 192);
-
-}  // namespace
-
 TfrmScreenSaver::TfrmScreenSaver(SaverEnvironment environment, QWidget* parent)
-    : QWidget(parent), env_(std::move(environment)), Color(kSilver)
+    : QWidget(parent),
+      env_(std::move(environment)),
+      background_(*env_.random, QRect(QPoint(), env_.screen.size()))
 {
     if (!env_.report)
         env_.report = ReportToStderr;
@@ -71,15 +65,6 @@ TfrmScreenSaver::TfrmScreenSaver(SaverEnvironment environment, QWidget* parent)
     Img->setRandomSource([random = env_.random] { return random->next32(); });
     Img->setGeometry(rect());
 
-    // The labels' state before their stored styles are read: shadow on, texture on but for the
-    // date range.
-    for (StyledLabel* target : {&Title, &N, &StartEnd, &ltw}) {
-        TextEffect effect;
-        effect.Shadow.Enabled = true;
-        effect.Texture.Enabled = target != &StartEnd;
-        target->setEffect(effect);
-    }
-
     FormCreate();
     tmr_ltw.start();
 }
@@ -91,66 +76,66 @@ void TfrmScreenSaver::FormCreate()
     const int screenWidth = env_.screen.width();
     const int screenHeight = env_.screen.height();
 
-    // 1-5
-    SettingsFile file(env_.appDirectory + "ScreenSaver.ini");
-    const SaverSettings settings(file, screenHeight, env_.appDirectory);
+    // 1-5: the settings file is read once, here, and not touched again.
+    const SaverSettings settings =
+        ReadSaverSettings(SettingsReader::Load(env_.appDirectory + "ScreenSaver.ini"), screenHeight,
+                          env_.appDirectory);
     CloseOnMouse = true;
-    AddOne = settings.boolean(Setting::AddOne);
-    DayPrefix = settings.text(Setting::DH);
-    StartDate = DateOf(settings.date(Setting::StartDate));
+    AddOne = settings.addOne;
+    DayPrefix = settings.dayPrefix;
+    StartDate = settings.startDate;
     // 6
     env_.random->seedFromClock();
     // 7
-    parts_.ShowLunar = settings.boolean(Setting::Lunar);
-    parts_.ShowTime = settings.boolean(Setting::Time);
-    parts_.ShowWeek = settings.boolean(Setting::Week);
+    parts_ = settings.parts;
     // 8
-    TitleText = settings.text(Setting::Title);
-    Title.setText(QString::fromStdString(TitleText));
+    text_.setText(SaverLabel::Title, QString::fromStdString(settings.title));
     // 9: the lunar and weekday parts of the day the saver starts on; they never change later.
     const DateTime now = env_.clock->now();
     LunarText = QString::fromStdString(LunarLineText(DateOf(now)));
     WeekdayText = WeekdayName(now);
     // 10-13
-    Mode = settings.integer(Setting::Mode);
+    Mode = settings.mode;
     UpdateDayCounter();
     CounterDate = env_.clock->today();
     UpdateCalendarLine();
     // 14: a texture that cannot be decoded costs only that texture.
-    const std::pair<StyledLabel*, const char*> styles[] = {
-        {&Title, "Title"}, {&N, "N"}, {&StartEnd, "StartEnd"}, {&ltw, "Week"}};
-    for (const auto& [target, section] : styles) {
-        if (const std::optional<std::string> problem = LoadLabelStyle(file, *target, section))
-            env_.report(*problem);
-    }
+    text_.label(SaverLabel::Title).setStyle(settings.titleStyle);
+    text_.label(SaverLabel::N).setStyle(settings.nStyle);
+    text_.label(SaverLabel::StartEnd).setStyle(settings.startEndStyle);
+    text_.label(SaverLabel::ltw).setStyle(settings.weekStyle);
+    for (const std::string& problem : settings.textureProblems)
+        env_.report(problem);
     // 15-16: centred once, on the first texts; later texts grow to the right.
-    for (StyledLabel* target : {&Title, &N, &ltw, &StartEnd})
-        target->setLeft((screenWidth - target->width()) / 2);
-    for (StyledLabel* target : {&Title, &N, &ltw, &StartEnd})
-        target->setTransparent(true);
+    for (SaverLabel which :
+         {SaverLabel::Title, SaverLabel::N, SaverLabel::ltw, SaverLabel::StartEnd}) {
+        StyledLabel& target = text_.label(which);
+        target.setLeft((screenWidth - target.width()) / 2);
+    }
+    for (SaverLabel which :
+         {SaverLabel::Title, SaverLabel::N, SaverLabel::ltw, SaverLabel::StartEnd})
+        text_.label(which).setTransparent(true);
     // 17-18
-    Title.setTop(settings.integer(Setting::TitleTop));
-    N.setTop(settings.integer(Setting::NTop));
-    StartEnd.setTop(settings.integer(Setting::StartEndTop));
-    ltw.setTop(settings.integer(Setting::LtwTop));
-    const ScrollBlockTops placed{Title.top(), N.top(), StartEnd.top(), ltw.top()};
+    text_.label(SaverLabel::Title).setTop(settings.tops.title);
+    text_.label(SaverLabel::N).setTop(settings.tops.n);
+    text_.label(SaverLabel::StartEnd).setTop(settings.tops.startEnd);
+    text_.label(SaverLabel::ltw).setTop(settings.tops.ltw);
     // 19-20
     setUpBackground(settings);
     // 21
-    setUpScrolling(settings, placed);
+    setUpScrolling(settings);
     // 22-23
     setUpLogo(settings);
     // 24-25
     setCursor(Qt::BlankCursor);
     MouseStart = env_.cursorPosition();
-    // 26: Qt's widgets are double-buffered already; only the file is left to close.
-    file.Close();
+    // 26: Qt's widgets are double-buffered already, and the file was closed after reading.
 }
 
 void TfrmScreenSaver::setUpBackground(const SaverSettings& settings)
 {
     if (Mode == 0) {
-        WaterDirectory = settings.text(Setting::WaterDirectory);
+        WaterDirectory = settings.waterDirectory;
         if (!FolderExists(WaterDirectory))
             Mode = 1;
     }
@@ -164,10 +149,10 @@ void TfrmScreenSaver::setUpPictureMode(const SaverSettings& settings)
 {
     const std::string path = PickRandomPicture(WaterDirectory, *env_.random);
     if (FileExists(path) && loadBackgroundPicture(path))
-        CloseOnMouse = settings.boolean(Setting::OnMouseClose);
-    rotation_.PictureRotation = settings.boolean(Setting::RandomPic);
+        CloseOnMouse = settings.onMouseClose;
+    rotation_.PictureRotation = settings.randomPicture;
     if (rotation_.PictureRotation)
-        rotation_.PictureInterval = settings.integer(Setting::WaterRandomInterval);
+        rotation_.PictureInterval = settings.pictureInterval;
     rotation_.LastPictureChange = env_.clock->now();
 }
 
@@ -175,19 +160,15 @@ void TfrmScreenSaver::setUpColourMode(const SaverSettings& settings)
 {
     // The labels lie straight on the window's colour from now on.
     Img.reset();
-    Color = ColorFromWindows(settings.integer(Setting::BKColor));
-    const bool randomColour = settings.boolean(Setting::RandomBk);
-    ArmTimer(Tmr_random, randomColour, settings.integer(Setting::PureRandomInterval) * 1000LL);
+    background_.setColour(ColorFromWindows(settings.bkColor));
+    ArmTimer(Tmr_random, settings.randomColour, settings.colourInterval * 1000LL);
 }
 
-void TfrmScreenSaver::setUpScrolling(const SaverSettings& settings, const ScrollBlockTops& placed)
+void TfrmScreenSaver::setUpScrolling(const SaverSettings& settings)
 {
-    const bool scrolling = settings.boolean(Setting::Scroll);
-    ArmTimer(Timer_scroll, scrolling, settings.integer(Setting::ScrollDelay));
-    ArmTimer(Timer_delay, false, settings.integer(Setting::RepeatDelay) * 1000LL);
-    const int step = settings.integer(Setting::Step);
-    scroll_ = std::make_unique<ScrollMotion>(
-        CaptureScrollLayout(placed, step, env_.screen.height()), placed, scrolling);
+    ArmTimer(Timer_scroll, settings.scroll, settings.scrollDelay);
+    ArmTimer(Timer_delay, false, settings.repeatDelay * 1000LL);
+    text_.startScrolling(settings.step, env_.screen.height(), settings.scroll);
 }
 
 void TfrmScreenSaver::setUpLogo(const SaverSettings& settings)
@@ -197,11 +178,7 @@ void TfrmScreenSaver::setUpLogo(const SaverSettings& settings)
         if (const std::optional<std::string> problem = img_logo.load(path))
             env_.report(*problem);
     }
-    const int width = settings.integer(Setting::LogoWidth);
-    const int height = settings.integer(Setting::LogoHeight);
-    const int left = settings.integer(Setting::LogoLeft);
-    const int top = settings.integer(Setting::LogoTop);
-    img_logo.setBounds(QRect(left, top, width, height));
+    img_logo.setBounds(settings.logo);
 }
 
 bool TfrmScreenSaver::loadBackgroundPicture(const std::string& path)
@@ -225,9 +202,9 @@ bool TfrmScreenSaver::loadBackgroundPicture(const std::string& path)
 void TfrmScreenSaver::UpdateDayCounter()
 {
     const DateTime now = env_.clock->now();
-    setLabelText(
-        N, QString::fromStdString(DayCounterText(DayPrefix, DayCount(StartDate, now, AddOne))));
-    setLabelText(StartEnd, QString::fromStdString(DateRangeText(StartDate, now)));
+    setLabelText(SaverLabel::N, QString::fromStdString(
+                                    DayCounterText(DayPrefix, DayCount(StartDate, now, AddOne))));
+    setLabelText(SaverLabel::StartEnd, QString::fromStdString(DateRangeText(StartDate, now)));
 }
 
 void TfrmScreenSaver::UpdateCalendarLine()
@@ -240,8 +217,9 @@ void TfrmScreenSaver::UpdateCalendarLine()
     }
     const ClockTime time = TimeOfDay(now);
     setLabelText(
-        ltw, ComposeCalendarLine(parts_, LunarText,
-                                 LongTimeText(time.hour, time.minute, time.second), WeekdayText));
+        SaverLabel::ltw,
+        ComposeCalendarLine(parts_, LunarText, LongTimeText(time.hour, time.minute, time.second),
+                            WeekdayText));
 }
 
 void TfrmScreenSaver::tmr_ltwTimer()
@@ -269,11 +247,10 @@ void TfrmScreenSaver::replacePictureIfDue()
 
 void TfrmScreenSaver::Timer_scrollTimer()
 {
-    if (scroll_->phase() != ScrollPhase::Moving)
+    if (text_.motion().phase() != ScrollPhase::Moving)
         return;
-    scroll_->Timer_scrollTimer(ltw.height());
-    applyScrollTops();
-    if (scroll_->phase() == ScrollPhase::Pausing) {
+    updateArea(text_.advance(Timer_scroll.interval()));
+    if (text_.motion().phase() == ScrollPhase::Pausing) {
         Timer_scroll.stop();
         StartIfItFires(Timer_delay);
     }
@@ -282,90 +259,50 @@ void TfrmScreenSaver::Timer_scrollTimer()
 void TfrmScreenSaver::Timer_delayTimer()
 {
     Timer_delay.stop();
-    if (scroll_->phase() != ScrollPhase::Pausing)
+    if (text_.motion().phase() != ScrollPhase::Pausing)
         return;
-    scroll_->Timer_delayTimer();
-    if (scroll_->phase() == ScrollPhase::Moving)
+    text_.resume();
+    if (text_.motion().phase() == ScrollPhase::Moving)
         StartIfItFires(Timer_scroll);
 }
 
 void TfrmScreenSaver::Tmr_randomTimer()
 {
-    RandomSource& random = *env_.random;
-    const double r1 = random.uniform();
-    const double r2 = random.uniform();
-    const double r3 = random.uniform();
-    const RgbColour colour = RandomStrongColour(r1, r2, r3);
-    Color = QColor(colour.red, colour.green, colour.blue);
-    update();
+    updateArea(background_.advance(Tmr_random.interval()));
 }
 
 void TfrmScreenSaver::advanceWater(int elapsedMs)
 {
     if (!Img || !Img->hasPicture())
         return;
-    const QRect changed = Img->advance(elapsedMs);
+    updateArea(Img->advance(elapsedMs));
+}
+
+void TfrmScreenSaver::setLabelText(SaverLabel which, const QString& text)
+{
+    updateArea(text_.setText(which, text));
+}
+
+void TfrmScreenSaver::updateArea(const QRegion& changed)
+{
     if (!changed.isEmpty())
         update(changed);
 }
 
-void TfrmScreenSaver::applyScrollTops()
-{
-    const ScrollBlockTops& tops = scroll_->tops();
-    QRegion dirty;
-    const std::pair<StyledLabel*, int> moves[] = {
-        {&Title, tops.title}, {&N, tops.n}, {&StartEnd, tops.startEnd}, {&ltw, tops.ltw}};
-    for (const auto& [target, top] : moves) {
-        if (target->top() == top)
-            continue;
-        dirty += target->geometry();
-        target->setTop(top);
-        dirty += target->geometry();
-    }
-    if (!dirty.isEmpty())
-        update(dirty);
-}
-
-void TfrmScreenSaver::setLabelText(StyledLabel& target, const QString& text)
-{
-    if (target.text() == text)
-        return;
-    const QRect before = target.geometry();
-    target.setText(text);
-    update(QRegion(before) + target.geometry());
-}
-
-const StyledLabel& TfrmScreenSaver::label(SaverLabel which) const
-{
-    return const_cast<TfrmScreenSaver*>(this)->labelFor(which);
-}
-
-StyledLabel& TfrmScreenSaver::labelFor(SaverLabel which)
+const QTimer& TfrmScreenSaver::timer(SaverTimer which) const
 {
     switch (which) {
-    case SaverLabel::Title:
-        return Title;
-    case SaverLabel::N:
-        return N;
-    case SaverLabel::StartEnd:
-        return StartEnd;
-    case SaverLabel::ltw:
+    case SaverTimer::tmr_ltw:
+        return tmr_ltw;
+    case SaverTimer::Tmr_random:
+        return Tmr_random;
+    case SaverTimer::Timer_scroll:
+        return Timer_scroll;
+    case SaverTimer::Timer_delay:
+        return Timer_delay;
+    case SaverTimer::Frame:
         break;
     }
-    return ltw;
-}
-
-const QTimer& TfrmScreenSaver::timer(const char* name) const
-{
-    const std::string wanted(name);
-    if (wanted == "tmr_ltw")
-        return tmr_ltw;
-    if (wanted == "Tmr_random")
-        return Tmr_random;
-    if (wanted == "Timer_scroll")
-        return Timer_scroll;
-    if (wanted == "Timer_delay")
-        return Timer_delay;
     return frameTimer_;
 }
 
@@ -390,7 +327,9 @@ void TfrmScreenSaver::showEvent(QShowEvent* event)
 void TfrmScreenSaver::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    // The water picture covers the whole client area, whatever size the window system settles on.
+    // The water picture and the background cover the whole client area, whatever size the window
+    // system settles on.
+    background_.setArea(rect());
     if (Img)
         Img->setGeometry(rect());
 }
@@ -399,16 +338,10 @@ void TfrmScreenSaver::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRegion& region = event->region();
-    for (const QRect& area : region)
-        painter.fillRect(area, Color);
-    if (Img && Img->hasPicture()) {
-        for (const QRect& area : region)
-            Img->paint(painter, area);
-    }
-    for (const StyledLabel* target : {&Title, &N, &StartEnd, &ltw}) {
-        if (region.intersects(target->geometry()))
-            target->paint(painter);
-    }
+    background_.paint(painter, region);
+    if (Img && Img->hasPicture())
+        Img->paint(painter, region);
+    text_.paint(painter, region);
     if (region.intersects(img_logo.paintedArea()))
         img_logo.paint(painter);
 }

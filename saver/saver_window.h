@@ -3,13 +3,13 @@
 // over a rippling picture or a plain colour, scrolling upward in a loop, closed by the first key
 // or (unless the mouse is meant to play with the ripples) the first mouse input.
 
-#include "components/styled_label.h"
 #include "saver/calendar_line.h"
 #include "saver/close_rules.h"
+#include "saver/colour_background.h"
 #include "saver/logo_picture.h"
 #include "saver/picture_rotation.h"
 #include "saver/saver_environment.h"
-#include "saver/scroll_motion.h"
+#include "saver/text_block.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -20,17 +20,16 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class CloseHookFilter;
-class SaverSettings;
+struct SaverSettings;
 class WaterImage;
 
-// The four text labels of the window.
-enum class SaverLabel { Title, N, StartEnd, ltw };
+// The window's timers: the four of the saver's design and the frame timer of the ripples.
+enum class SaverTimer { tmr_ltw, Tmr_random, Timer_scroll, Timer_delay, Frame };
 
-// The saver window. Everything on it is painted by the window itself in one pass: the water
-// picture, the four labels and the logo.
+// The saver window. Everything on it is painted by the window itself in one pass, bottom up: the
+// background colour, the water picture, the text block and the logo.
 class TfrmScreenSaver final : public QWidget {
     Q_OBJECT
 public:
@@ -51,19 +50,19 @@ public:
     void advanceWater(int elapsedMs);
 
     // Read access for the host, the snapshot and tests.
-    const StyledLabel& label(SaverLabel which) const;
+    const StyledLabel& label(SaverLabel which) const { return text_.label(which); }
     int mode() const { return Mode; }
     bool closeOnMouse() const { return CloseOnMouse; }
     QPoint mouseStart() const { return MouseStart; }
-    const ScrollMotion& scrollMotion() const { return *scroll_; }
+    const ScrollMotion& scrollMotion() const { return text_.motion(); }
     const PictureRotationState& pictureRotation() const { return rotation_; }
     const std::string& waterDirectory() const { return WaterDirectory; }
-    QColor backgroundColour() const { return Color; }
+    QColor backgroundColour() const { return background_.colour(); }
     bool hasWaterImage() const { return Img != nullptr; }
     const WaterImage* waterImage() const { return Img.get(); }
     const LogoPicture& logo() const { return img_logo; }
     DateTime counterDate() const { return CounterDate; }
-    const QTimer& timer(const char* name) const;
+    const QTimer& timer(SaverTimer which) const;
     // The installed close hook; null before the window was shown.
     const CloseHookFilter* closeHook() const { return hook_; }
 
@@ -79,23 +78,19 @@ private:
     void setUpBackground(const SaverSettings& settings);
     void setUpPictureMode(const SaverSettings& settings);
     void setUpColourMode(const SaverSettings& settings);
-    void setUpScrolling(const SaverSettings& settings, const ScrollBlockTops& placed);
+    void setUpScrolling(const SaverSettings& settings);
     void setUpLogo(const SaverSettings& settings);
     void replacePictureIfDue();
     bool loadBackgroundPicture(const std::string& path);
-    void applyScrollTops();
-    void setLabelText(StyledLabel& target, const QString& text);
-    StyledLabel& labelFor(SaverLabel which);
+    void setLabelText(SaverLabel which, const QString& text);
+    void updateArea(const QRegion& changed);
 
     SaverEnvironment env_;
 
-    StyledLabel Title;
-    StyledLabel N;
-    StyledLabel StartEnd;
-    StyledLabel ltw;
+    ColourBackground background_;
     std::unique_ptr<WaterImage> Img;
+    TextBlock text_;
     LogoPicture img_logo;
-    QColor Color;
 
     QTimer tmr_ltw;
     QTimer Tmr_random;
@@ -104,7 +99,6 @@ private:
     QTimer frameTimer_;
     QElapsedTimer frameClock_;
 
-    std::string TitleText;
     std::string DayPrefix;
     bool AddOne = false;
     DateTime StartDate = 0;
@@ -117,7 +111,6 @@ private:
     QString WeekdayText;
     std::string WaterDirectory;
     PictureRotationState rotation_;
-    std::unique_ptr<ScrollMotion> scroll_;
 
     CloseHookFilter* hook_ = nullptr;
 };

@@ -2,9 +2,9 @@
 
 #include "components/jpeg_codec.h"
 #include "components/picture.h"
-#include "components/styled_label.h"
 #include "settings/file_replacement.h"
 #include "settings/settings_file.h"
+#include "settings/settings_reader.h"
 
 #include <array>
 #include <filesystem>
@@ -80,13 +80,6 @@ constexpr std::array<StyleName, 4> kStyleNames = {{
     {&FontStyleSet::strikeOut, "fsStrikeOut"},
 }};
 
-// The texture files live in the settings file's folder.
-std::string SettingsDirectory(const SettingsFile& file)
-{
-    const std::string folder = std::filesystem::path(file.path()).parent_path().string();
-    return folder.empty() ? std::string() : folder + "/";
-}
-
 }  // namespace
 
 std::string FontStyleToText(const FontStyleSet& style)
@@ -115,9 +108,9 @@ std::string TextureFilePath(const std::string& directory, const std::string& sec
     return directory + section + ".jpg";
 }
 
-void SaveLabelStyle(SettingsFile& file, const StyledLabel& label, const std::string& section)
+void SaveLabelStyle(SettingsFile& file, const LabelStyle& style, const std::string& section)
 {
-    const LabelFont& font = label.font();
+    const LabelFont& font = style.font;
     file.WriteInteger(section, "FontSize", font.Size);
     file.WriteString(section, "FontName", font.Name);
     file.WriteInteger(section, "FontColor", font.Color);
@@ -125,10 +118,10 @@ void SaveLabelStyle(SettingsFile& file, const StyledLabel& label, const std::str
 
     // A held picture is kept even while the texture is switched off, so switching it back on later
     // finds it. A picture that cannot become a JPEG stops the save here, before the effect keys.
-    const TextEffect& effect = label.effect();
+    const TextEffect& effect = style.effect;
     if (!effect.Texture.Picture.isEmpty()) {
         const QByteArray jpeg = PictureToJpeg(effect.Texture.Picture);
-        const std::string path = TextureFilePath(SettingsDirectory(file), section);
+        const std::string path = TextureFilePath(file.directory(), section);
         if (!ReplaceFile(path, jpeg.toStdString()))
             throw SettingsWriteError(path);
     }
@@ -141,17 +134,17 @@ void SaveLabelStyle(SettingsFile& file, const StyledLabel& label, const std::str
     }
 }
 
-std::optional<std::string> LoadLabelStyle(const SettingsFile& file, StyledLabel& label,
+std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle& style,
                                           const std::string& section)
 {
-    LabelFont font;
+    LabelFont& font = style.font;
+    font = LabelFont();
     font.Name = file.ReadString(section, "FontName", "宋体");
     font.Size = file.ReadInteger(section, "FontSize", 48);
     font.Color = file.ReadInteger(section, "FontColor", 0);
     font.Style = TextToFontStyle(file.ReadString(section, "FontStyle", "[]"));
-    label.setFont(font);
 
-    TextEffect effect = label.effect();
+    TextEffect& effect = style.effect;
     for (const EffectKey& entry : kEffectKeys) {
         const int current = entry.get(effect);
         entry.set(effect, entry.boolean ? int(file.ReadBool(section, entry.key, current != 0))
@@ -165,7 +158,7 @@ std::optional<std::string> LoadLabelStyle(const SettingsFile& file, StyledLabel&
     // A texture file that cannot be decoded costs only the picture: the caller goes on with the
     // font and effect set, and learns which file failed.
     std::optional<std::string> problem;
-    const std::string path = TextureFilePath(SettingsDirectory(file), section);
+    const std::string path = TextureFilePath(file.directory(), section);
     std::error_code error;
     if (effect.Texture.Enabled && std::filesystem::is_regular_file(path, error)) {
         try {
@@ -174,6 +167,5 @@ std::optional<std::string> LoadLabelStyle(const SettingsFile& file, StyledLabel&
             problem = MessageNamingFile(failure, path);
         }
     }
-    label.setEffect(effect);
     return problem;
 }

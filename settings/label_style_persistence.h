@@ -6,7 +6,7 @@
 #include <string>
 
 class SettingsFile;
-class StyledLabel;
+class SettingsReader;
 
 // The style set as the settings file keeps it: "[fsBold,fsUnderline]".
 std::string FontStyleToText(const FontStyleSet& style);
@@ -16,10 +16,13 @@ FontStyleSet TextToFontStyle(const std::string& text);
 // Writes the section's 24 keys and, when the texture holds a picture, its TextureFile.
 // Throws SettingsWriteError / SettingsEncodingError / PictureError; a picture that cannot become a
 // JPEG leaves the four font keys written and the effect keys not.
-void SaveLabelStyle(SettingsFile& file, const StyledLabel& label, const std::string& section);
-// Reads the style into the label; returns a message naming the texture file when that file exists but
-// could not be decoded (the picture is skipped, font and effect are set), nullopt otherwise.
-std::optional<std::string> LoadLabelStyle(const SettingsFile& file, StyledLabel& label,
+void SaveLabelStyle(SettingsFile& file, const LabelStyle& style, const std::string& section);
+// Reads the section into the style: the font from the file or its fixed defaults, each effect field
+// from the file or as the style holds it now (so the caller's starting effect is the default of
+// missing keys), and the texture picture when the texture is enabled and its file exists. Returns
+// a message naming the texture file when that file exists but could not be decoded (the picture is
+// skipped, font and effect are set), nullopt otherwise.
+std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle& style,
                                           const std::string& section);
 // The JPEG side file of a style section: directory + section + ".jpg".
 std::string TextureFilePath(const std::string& directory, const std::string& section);

@@ -1,6 +1,7 @@
 #include "settings/setting_keys.h"
 
 #include "settings/settings_file.h"
+#include "settings/settings_reader.h"
 
 #include <array>
 #include <cstdint>
@@ -33,6 +34,11 @@ constexpr SettingDefault InAppDirectory(const char* suffix)
     return {DefaultKind::AppDirectoryPath, 0, 1, suffix, {}};
 }
 
+// The ranges of the dialog's spin boxes.
+constexpr SettingRange kLineTop{100, 1000, 20};
+constexpr SettingRange kLogoPlace{1, 2000, 20};
+constexpr SettingRange kSeconds{2, 60, 1};
+
 using enum Setting;
 using enum SettingType;
 
@@ -49,11 +55,13 @@ constexpr std::array kKeys = {
     SettingKeyInfo{Time, "System", "Time", Boolean, Fixed(1), Fixed(1)},
     SettingKeyInfo{Week, "System", "Week", Boolean, Fixed(1), Fixed(1)},
     SettingKeyInfo{TitleTop, "System", "Title_top", Integer, ScreenFraction(3, 20),
-                   ScreenFraction(3, 20)},
-    SettingKeyInfo{NTop, "System", "N_top", Integer, ScreenFraction(2, 5), ScreenFraction(2, 5)},
+                   ScreenFraction(3, 20), kLineTop},
+    SettingKeyInfo{NTop, "System", "N_top", Integer, ScreenFraction(2, 5), ScreenFraction(2, 5),
+                   kLineTop},
     SettingKeyInfo{StartEndTop, "System", "StartEnd", Integer, ScreenFraction(17, 25),
-                   ScreenFraction(17, 25)},
-    SettingKeyInfo{LtwTop, "System", "LTW", Integer, ScreenFraction(4, 5), ScreenFraction(4, 5)},
+                   ScreenFraction(17, 25), kLineTop},
+    SettingKeyInfo{LtwTop, "System", "LTW", Integer, ScreenFraction(4, 5), ScreenFraction(4, 5),
+                   kLineTop},
     SettingKeyInfo{Mode, "System", "Mode", Integer, Fixed(0), Fixed(0)},
     // The dialog's folder text has a separator too many ("…//pic"); it names the same folder.
     SettingKeyInfo{WaterDirectory, "Water", "WaterDirectory", String, InAppDirectory("pic"),
@@ -63,15 +71,17 @@ constexpr std::array kKeys = {
     SettingKeyInfo{WaterRandomInterval, "Water", "Random_Inteval", Integer, Fixed(60), Fixed(60)},
     SettingKeyInfo{BKColor, "Pure", "BKColor", Integer, Fixed(15780518), Fixed(15780518)},
     SettingKeyInfo{RandomBk, "Pure", "Random_bk", Boolean, Fixed(0), Fixed(0)},
-    SettingKeyInfo{PureRandomInterval, "Pure", "Random_Inteval", Integer, Fixed(10), Fixed(10)},
+    SettingKeyInfo{PureRandomInterval, "Pure", "Random_Inteval", Integer, Fixed(10), Fixed(10),
+                   kSeconds},
     SettingKeyInfo{Scroll, "Scroll", "Scroll", Boolean, Fixed(1), Fixed(1)},
-    SettingKeyInfo{RepeatDelay, "Scroll", "RepeatDelay", Integer, Fixed(5), Fixed(5)},
-    SettingKeyInfo{ScrollDelay, "Scroll", "ScrollDelay", Integer, Fixed(60), Fixed(60)},
-    SettingKeyInfo{Step, "Scroll", "Step", Integer, Fixed(1), Fixed(1)},
-    SettingKeyInfo{LogoLeft, "LOGO", "Left", Integer, Fixed(30), Fixed(100)},
-    SettingKeyInfo{LogoTop, "LOGO", "Top", Integer, Fixed(30), Fixed(100)},
-    SettingKeyInfo{LogoWidth, "LOGO", "Width", Integer, Fixed(30), Fixed(100)},
-    SettingKeyInfo{LogoHeight, "LOGO", "Height", Integer, Fixed(30), Fixed(100)},
+    SettingKeyInfo{RepeatDelay, "Scroll", "RepeatDelay", Integer, Fixed(5), Fixed(5), kSeconds},
+    SettingKeyInfo{
+        ScrollDelay, "Scroll", "ScrollDelay", Integer, Fixed(60), Fixed(60), {5, 200, 5}},
+    SettingKeyInfo{Step, "Scroll", "Step", Integer, Fixed(1), Fixed(1), {1, 3, 1}},
+    SettingKeyInfo{LogoLeft, "LOGO", "Left", Integer, Fixed(30), Fixed(100), kLogoPlace},
+    SettingKeyInfo{LogoTop, "LOGO", "Top", Integer, Fixed(30), Fixed(100), kLogoPlace},
+    SettingKeyInfo{LogoWidth, "LOGO", "Width", Integer, Fixed(30), Fixed(100), {5, 1000, 20}},
+    SettingKeyInfo{LogoHeight, "LOGO", "Height", Integer, Fixed(30), Fixed(100), {1, 1000, 20}},
 };
 
 // The table is indexed by the enumerator, so each entry must sit at its own value.
@@ -146,28 +156,28 @@ DateTime DefaultDate(Setting setting, SettingReader reader, const DefaultContext
     return EncodeDate(date.year, date.month, date.day);
 }
 
-std::string ReadStringSetting(const SettingsFile& file, Setting setting, SettingReader reader,
+std::string ReadStringSetting(const SettingsReader& file, Setting setting, SettingReader reader,
                               const DefaultContext& context)
 {
     const SettingKeyInfo& info = KeyInfo(setting);
     return file.ReadString(info.section, info.key, DefaultString(setting, reader, context));
 }
 
-int ReadIntegerSetting(const SettingsFile& file, Setting setting, SettingReader reader,
+int ReadIntegerSetting(const SettingsReader& file, Setting setting, SettingReader reader,
                        const DefaultContext& context)
 {
     const SettingKeyInfo& info = KeyInfo(setting);
     return file.ReadInteger(info.section, info.key, DefaultInteger(setting, reader, context));
 }
 
-bool ReadBoolSetting(const SettingsFile& file, Setting setting, SettingReader reader,
+bool ReadBoolSetting(const SettingsReader& file, Setting setting, SettingReader reader,
                      const DefaultContext& context)
 {
     const SettingKeyInfo& info = KeyInfo(setting);
     return file.ReadBool(info.section, info.key, DefaultBool(setting, reader, context));
 }
 
-DateTime ReadDateSetting(const SettingsFile& file, Setting setting, SettingReader reader,
+DateTime ReadDateSetting(const SettingsReader& file, Setting setting, SettingReader reader,
                          const DefaultContext& context)
 {
     const SettingKeyInfo& info = KeyInfo(setting);

@@ -1,6 +1,7 @@
 #pragma once
 // Every key of the sections System, Water, Pure, Scroll and LOGO as one declarative table: where
-// it lives, how it is encoded and what the saver and the dialog each read when it is missing.
+// it lives, how it is encoded, what the saver and the dialog each read when it is missing, and the
+// range the dialog keeps it in.
 
 #include "calendar/date_time.h"
 
@@ -8,6 +9,7 @@
 #include <string>
 
 class SettingsFile;
+class SettingsReader;
 
 enum class SettingType { String, Integer, Boolean, Date };
 // The two readers of the settings file; they differ in some defaults.
@@ -65,6 +67,20 @@ struct SettingDefault {
     CalendarDate date{};
 };
 
+// The values the dialog's spin box offers for an integer key, and how far its arrows move. The
+// saver applies no range: it uses what the file holds.
+struct SettingRange {
+    int minimum = 0;
+    int maximum = 0;
+    int step = 1;
+    // False for keys that no spin box edits.
+    constexpr bool bounded() const { return minimum < maximum; }
+    constexpr int clamp(int value) const
+    {
+        return value < minimum ? minimum : value > maximum ? maximum : value;
+    }
+};
+
 // One key of the table.
 struct SettingKeyInfo {
     Setting id;
@@ -73,6 +89,7 @@ struct SettingKeyInfo {
     SettingType type;
     SettingDefault saverDefault;
     SettingDefault dialogDefault;
+    SettingRange range{};
 
     const SettingDefault& DefaultFor(SettingReader reader) const
     {
@@ -90,14 +107,14 @@ int DefaultInteger(Setting setting, SettingReader reader, const DefaultContext& 
 bool DefaultBool(Setting setting, SettingReader reader, const DefaultContext& context);
 DateTime DefaultDate(Setting setting, SettingReader reader, const DefaultContext& context);
 
-// Typed reads of a key with the reader's default.
-std::string ReadStringSetting(const SettingsFile& file, Setting setting, SettingReader reader,
+// Typed reads of a key with the reader's default, from a file read once.
+std::string ReadStringSetting(const SettingsReader& file, Setting setting, SettingReader reader,
                               const DefaultContext& context);
-int ReadIntegerSetting(const SettingsFile& file, Setting setting, SettingReader reader,
+int ReadIntegerSetting(const SettingsReader& file, Setting setting, SettingReader reader,
                        const DefaultContext& context);
-bool ReadBoolSetting(const SettingsFile& file, Setting setting, SettingReader reader,
+bool ReadBoolSetting(const SettingsReader& file, Setting setting, SettingReader reader,
                      const DefaultContext& context);
-DateTime ReadDateSetting(const SettingsFile& file, Setting setting, SettingReader reader,
+DateTime ReadDateSetting(const SettingsReader& file, Setting setting, SettingReader reader,
                          const DefaultContext& context);
 
 // Typed writes of a key.
@@ -105,3 +122,21 @@ void WriteStringSetting(SettingsFile& file, Setting setting, const std::string& 
 void WriteIntegerSetting(SettingsFile& file, Setting setting, int value);
 void WriteBoolSetting(SettingsFile& file, Setting setting, bool value);
 void WriteDateSetting(SettingsFile& file, Setting setting, DateTime value);
+
+// One reader's view of a settings file read once: every key with that reader's default.
+class ReaderSettings {
+public:
+    ReaderSettings(const SettingsReader& file, SettingReader reader, DefaultContext context)
+        : file_(file), reader_(reader), context_(std::move(context))
+    {}
+
+    std::string text(Setting key) const { return ReadStringSetting(file_, key, reader_, context_); }
+    int integer(Setting key) const { return ReadIntegerSetting(file_, key, reader_, context_); }
+    bool boolean(Setting key) const { return ReadBoolSetting(file_, key, reader_, context_); }
+    DateTime date(Setting key) const { return ReadDateSetting(file_, key, reader_, context_); }
+
+private:
+    const SettingsReader& file_;
+    SettingReader reader_;
+    DefaultContext context_;
+};

@@ -1,10 +1,10 @@
 #include "settings/settings_file.h"
 
+#include "platform/app_directory.h"
 #include "platform/regional_format.h"
 #include "settings/code_page_936.h"
 #include "settings/file_replacement.h"
 #include "settings/ini_document.h"
-#include "settings/setting_integer.h"
 
 #include <stdexcept>
 #include <system_error>
@@ -14,18 +14,6 @@ namespace {
 std::string KeyDescription(const std::string& section, const std::string& key)
 {
     return "key \"" + key + "\" of section [" + section + "]";
-}
-
-// The file's text as it stands, or an empty document when there is no file. A file that exists
-// but cannot be read stays unread: for a read the default applies.
-IniDocument LoadForReading(const std::string& path)
-{
-    try {
-        if (auto bytes = ReadWholeFile(path))
-            return IniDocument::FromBytes(*bytes);
-    } catch (const std::system_error&) {
-    }
-    return IniDocument();
 }
 
 }  // namespace
@@ -48,32 +36,36 @@ SettingsEncodingError::SettingsEncodingError(const std::string& section, const s
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
 
+std::string SettingsFile::directory() const
+{
+    return DirectoryWithSeparator(path_);
+}
+
+SettingsReader SettingsFile::Contents() const
+{
+    return SettingsReader::Load(path_);
+}
+
 std::string SettingsFile::ReadString(const std::string& section, const std::string& key,
                                      const std::string& def) const
 {
-    return LoadForReading(path_).Read(section, key).value_or(def);
+    return Contents().ReadString(section, key, def);
 }
 
 int SettingsFile::ReadInteger(const std::string& section, const std::string& key, int def) const
 {
-    const auto text = LoadForReading(path_).Read(section, key);
-    if (!text)
-        return def;
-    return ParseSettingInteger(*text).value_or(def);
+    return Contents().ReadInteger(section, key, def);
 }
 
 bool SettingsFile::ReadBool(const std::string& section, const std::string& key, bool def) const
 {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
+    return Contents().ReadBool(section, key, def);
 }
 
 DateTime SettingsFile::ReadDate(const std::string& section, const std::string& key,
                                 DateTime def) const
 {
-    const auto text = LoadForReading(path_).Read(section, key);
-    if (!text || text->empty())
-        return def;
-    return ParseShortDate(*text).value_or(def);
+    return Contents().ReadDate(section, key, def);
 }
 
 void SettingsFile::WriteString(const std::string& section, const std::string& key,

@@ -3,6 +3,7 @@
 // the moment of the call, in the INI dialect and code page 936 bytes the settings have always used.
 
 #include "calendar/date_time.h"
+#include "settings/settings_reader.h"
 
 #include <stdexcept>
 #include <string>
@@ -41,7 +42,13 @@ public:
     explicit SettingsFile(std::string path);
 
     const std::string& path() const { return path_; }
+    // The file's folder with a trailing '/', where its side files (the texture pictures) live.
+    std::string directory() const;
 
+    // The whole file as it is now, parsed once, for many reads in a row.
+    SettingsReader Contents() const;
+
+    // Single reads, each of the file as it is at that moment.
     // The stored text without surrounding blanks and one pair of enclosing quotes, at most
     // 2047 bytes, as UTF-8; the default when the key is missing.
     std::string ReadString(const std::string& section, const std::string& key,

@@ -73,7 +73,7 @@ TEST(WaterImageTest, DropDisturbsThePictureAroundItsPointOnly)
     Water w;
     // Window point (80, 70) is frame point (50, 50).
     w.water.Blob(80, 70, 0, 1000);
-    const QRect changed = w.water.advance(WaterImage::kStepMs);
+    const QRegion changed = w.water.advance(WaterImage::kStepMs);
     w.steps(2);
 
     EXPECT_GT(w.disturbed(QRect(40, 40, 20, 20)), 30);
@@ -81,7 +81,7 @@ TEST(WaterImageTest, DropDisturbsThePictureAroundItsPointOnly)
     EXPECT_EQ(w.disturbed(QRect(120, 0, 136, 256)), 0);
     // The area to repaint is in window coordinates, around the drop's rows and not the whole area.
     EXPECT_TRUE(changed.contains(QPoint(80, 70)));
-    EXPECT_LT(changed.height(), 40);
+    EXPECT_LT(changed.boundingRect().height(), 40);
 
     // Points outside the area start nothing.
     Water outside;

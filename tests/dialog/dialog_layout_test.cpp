@@ -25,7 +25,7 @@ std::unique_ptr<Tsetup> OpenDialog(const std::string& appDirectory)
     SetupEnvironment environment;
     environment.appDirectory = appDirectory;
     environment.screenHeight = 1080;
-    environment.today = [] { return EncodeDate(2024, 1, 11); };
+    environment.now = [] { return EncodeDateTime(2024, 1, 11, 9, 30, 0); };
     environment.showMessage = [](const QString&) {};
     environment.showError = [](const QString&) {};
     environment.runFontDialog = [](FontEffectDialog&) { return false; };

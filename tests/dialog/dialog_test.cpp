@@ -1,12 +1,12 @@
 // The settings dialog through its real widgets on Qt's offscreen platform: what it shows for a
 // settings file, and what it writes back for what the user did.
 
-#include "dialog/colour_combo.h"
 #include "components/colours.h"
-#include "dialog/directory_edit.h"
-#include "dialog/font_effect_dialog.h"
 #include "components/jpeg_codec.h"
 #include "components/styled_label.h"
+#include "dialog/colour_combo.h"
+#include "dialog/directory_edit.h"
+#include "dialog/font_effect_dialog.h"
 #include "dialog/settings_dialog.h"
 #include "settings/label_style_persistence.h"
 #include "settings/setting_keys.h"
@@ -89,7 +89,7 @@ protected:
         SetupEnvironment environment;
         environment.appDirectory = appDirectory();
         environment.screenHeight = screenHeight;
-        environment.today = [] { return EncodeDate(2024, 1, 11); };
+        environment.now = [] { return EncodeDateTime(2024, 1, 11, 9, 30, 0); };
         environment.showMessage = [this](const QString& text) { messages.push_back(text); };
         environment.showError = [this](const QString& text) { errors.push_back(text); };
         environment.runFontDialog = [this](FontEffectDialog& dialog) {
@@ -116,7 +116,7 @@ protected:
 
     int readInt(Setting setting) const
     {
-        return ReadIntegerSetting(SettingsFile(iniPath()), setting, SettingReader::Saver,
+        return ReadIntegerSetting(SettingsReader::Load(iniPath()), setting, SettingReader::Saver,
                                   context());
     }
 
@@ -185,12 +185,12 @@ TEST_F(SettingsDialog, OpensWithoutASettingsFileShowingTheDefaults)
         EXPECT_EQ(spin(w, name)->value(), 100) << name;
 
     // The carriers start from construction defaults: no shadow, no texture.
-    for (const StyledLabel* carrier :
+    for (const LabelStyle* carrier :
          {&setup->titleStyle(), &setup->nStyle(), &setup->startEndStyle(), &setup->weekStyle()}) {
-        EXPECT_EQ(carrier->font().Name, "宋体");
-        EXPECT_EQ(carrier->font().Size, 48);
-        EXPECT_FALSE(carrier->effect().Shadow.Enabled);
-        EXPECT_FALSE(carrier->effect().Texture.Enabled);
+        EXPECT_EQ(carrier->font.Name, "宋体");
+        EXPECT_EQ(carrier->font.Size, 48);
+        EXPECT_FALSE(carrier->effect.Shadow.Enabled);
+        EXPECT_FALSE(carrier->effect.Texture.Enabled);
     }
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(errors.empty());
@@ -237,7 +237,7 @@ TEST_F(SettingsDialog, SaveWithoutChangesWritesEveryKeyInOrderWithTheDefaults)
     EXPECT_EQ(KeysOf(text, "LOGO"), (std::vector<std::string>{"Left", "Top", "Width", "Height"}));
 
     // What the saver reads now is what the dialog showed.
-    const SettingsFile file(iniPath());
+    const SettingsReader file = SettingsReader::Load(iniPath());
     const DefaultContext none{0,
                               "/nowhere/"};  // saver defaults would differ: they must not be used
     const auto str = [&](Setting s) {
@@ -329,7 +329,7 @@ TEST_F(SettingsDialog, SaveAfterChangingEveryControlStoresWhatTheSaverThenReads)
     ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
     ASSERT_TRUE(messages.empty());
 
-    const SettingsFile file(iniPath());
+    const SettingsReader file = SettingsReader::Load(iniPath());
     const auto str = [&](Setting s) {
         return ReadStringSetting(file, s, SettingReader::Saver, context());
     };
@@ -368,25 +368,25 @@ TEST_F(SettingsDialog, SaveAfterChangingEveryControlStoresWhatTheSaverThenReads)
     EXPECT_EQ(num(Setting::LogoWidth), 5);
     EXPECT_EQ(num(Setting::LogoHeight), 640);
 
-    StyledLabel title;
+    LabelStyle title;
     EXPECT_FALSE(LoadLabelStyle(file, title, "Title"));
-    EXPECT_EQ(title.font().Name, "黑体");
-    EXPECT_EQ(title.font().Size, 36);
-    EXPECT_EQ(title.font().Color, ColorToWindows(QColor(10, 20, 30)));
-    EXPECT_EQ(title.font().Style, (FontStyleSet{.bold = true, .underline = true}));
-    EXPECT_EQ(title.effect().Angle, -45);
-    EXPECT_TRUE(title.effect().Shadow.Enabled);
-    EXPECT_EQ(title.effect().Shadow.OffsetX, -20);
-    EXPECT_TRUE(title.effect().Texture.Enabled);
-    EXPECT_EQ(title.effect().Texture.Mode, tmStretched);
-    ASSERT_FALSE(title.effect().Texture.Picture.isEmpty());
-    EXPECT_EQ(title.effect().Texture.Picture.kind, PictureKind::Jpeg);
-    EXPECT_EQ(title.effect().Texture.Picture.image.size(), QSize(12, 6));
+    EXPECT_EQ(title.font.Name, "黑体");
+    EXPECT_EQ(title.font.Size, 36);
+    EXPECT_EQ(title.font.Color, ColorToWindows(QColor(10, 20, 30)));
+    EXPECT_EQ(title.font.Style, (FontStyleSet{.bold = true, .underline = true}));
+    EXPECT_EQ(title.effect.Angle, -45);
+    EXPECT_TRUE(title.effect.Shadow.Enabled);
+    EXPECT_EQ(title.effect.Shadow.OffsetX, -20);
+    EXPECT_TRUE(title.effect.Texture.Enabled);
+    EXPECT_EQ(title.effect.Texture.Mode, tmStretched);
+    ASSERT_FALSE(title.effect.Texture.Picture.isEmpty());
+    EXPECT_EQ(title.effect.Texture.Picture.kind, PictureKind::Jpeg);
+    EXPECT_EQ(title.effect.Texture.Picture.image.size(), QSize(12, 6));
     // Only the edited style changed.
-    StyledLabel n;
+    LabelStyle n;
     EXPECT_FALSE(LoadLabelStyle(file, n, "N"));
-    EXPECT_EQ(n.font().Name, "宋体");
-    EXPECT_FALSE(n.effect().Shadow.Enabled);
+    EXPECT_EQ(n.font.Name, "宋体");
+    EXPECT_FALSE(n.effect.Shadow.Enabled);
     EXPECT_FALSE(std::filesystem::exists(dir.file("N.jpg")));
 }
 
@@ -403,14 +403,14 @@ TEST_F(SettingsDialog, CancelAfterAFontChangeLeavesTheFileAndTexturesUntouched)
     const std::string before = ReadFileBytes(iniPath());
 
     auto setup = open();
-    ASSERT_FALSE(setup->titleStyle().effect().Texture.Picture.isEmpty());
+    ASSERT_FALSE(setup->titleStyle().effect.Texture.Picture.isEmpty());
     fontDialog = [this](FontEffectDialog& dialog) {
         find<QSpinBox>(dialog, "alpha")->setValue(10);
         EXPECT_TRUE(dialog.loadTexture(QString::fromStdString(dir.file("other.bmp"))));
         return true;
     };
     find<QPushButton>(*setup, "btn_font_title")->click();
-    EXPECT_EQ(setup->titleStyle().effect().Alpha, 10);  // the carrier took the change
+    EXPECT_EQ(setup->titleStyle().effect.Alpha, 10);  // the carrier took the change
     find<QPushButton>(*setup, "btn_quit")->click();
 
     EXPECT_EQ(setup->result(), QDialog::Rejected);
@@ -431,10 +431,10 @@ TEST_F(SettingsDialog, CancellingTheFontDialogChangesNoStyle)
     for (const char* button :
          {"btn_font_title", "btn_font_n", "btn_font_start_end", "btn_font_week"})
         find<QPushButton>(*setup, button)->click();
-    for (const StyledLabel* carrier :
+    for (const LabelStyle* carrier :
          {&setup->titleStyle(), &setup->nStyle(), &setup->startEndStyle(), &setup->weekStyle()}) {
-        EXPECT_EQ(carrier->effect().Blur, 0);
-        EXPECT_FALSE(carrier->effect().Gradual.Enabled);
+        EXPECT_EQ(carrier->effect.Blur, 0);
+        EXPECT_FALSE(carrier->effect.Gradual.Enabled);
     }
 }
 
@@ -450,7 +450,7 @@ TEST_F(SettingsDialog, EachFontButtonEditsItsOwnStyleStartingFromIt)
     auto setup = open();
     struct Case {
         const char* button;
-        const StyledLabel* carrier;
+        const LabelStyle* carrier;
         int sizeShown;
     };
     const Case cases[] = {{"btn_font_title", &setup->titleStyle(), 10},
@@ -466,7 +466,7 @@ TEST_F(SettingsDialog, EachFontButtonEditsItsOwnStyleStartingFromIt)
         };
         find<QPushButton>(*setup, c.button)->click();
         EXPECT_EQ(shown, c.sizeShown) << c.button;
-        EXPECT_EQ(c.carrier->effect().Noise, c.sizeShown + 1) << c.button;
+        EXPECT_EQ(c.carrier->effect.Noise, c.sizeShown + 1) << c.button;
     }
 }
 
@@ -703,7 +703,7 @@ TEST_F(SettingsDialog, ATextureThatCannotBecomeAJpegStopsTheSaveAfterWhatWasWrit
 
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(setup->isVisible());
-    const SettingsFile file(iniPath());
+    const SettingsReader file = SettingsReader::Load(iniPath());
     // System keys and the Title style came before the failing N style; nothing after it.
     EXPECT_EQ(file.ReadString("System", "Title", ""), "新标题");
     EXPECT_EQ(file.ReadInteger("Title", "Alpha", -1), 100);
@@ -756,7 +756,7 @@ TEST_F(SettingsDialog, AnUndecodableTextureIsReportedAndTheRestStillLoads)
     auto setup = open();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("Week.jpg"))) << errors[0].toStdString();
-    EXPECT_EQ(setup->weekStyle().font().Size, 22);
-    EXPECT_TRUE(setup->weekStyle().effect().Texture.Picture.isEmpty());
+    EXPECT_EQ(setup->weekStyle().font.Size, 22);
+    EXPECT_TRUE(setup->weekStyle().effect.Texture.Picture.isEmpty());
     EXPECT_EQ(spin(*setup, "SE_step")->value(), 2);
 }

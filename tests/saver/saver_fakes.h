@@ -1,14 +1,14 @@
 #pragma once
 // A clock and a random source the saver tests set by hand.
 
+#include "platform/clock.h"
 #include "saver/random_source.h"
-#include "saver/saver_clock.h"
 
 #include <cstdint>
 #include <vector>
 
 // A clock that stands still until the test moves it.
-class FakeClock final : public SaverClock {
+class FakeClock final : public Clock {
 public:
     explicit FakeClock(DateTime now) : now_(now) {}
     DateTime now() const override { return now_; }

@@ -1,7 +1,7 @@
+#include "calendar/day_counter.h"
 #include "components/water_image.h"
 #include "platform/regional_format.h"
 #include "saver/close_hook_filter.h"
-#include "saver/day_counter.h"
 #include "saver_window_fixture.h"
 
 #include <QApplication>
@@ -64,17 +64,17 @@ TEST_F(SaverWindowTest, WithoutAnySettingsFileEveryDefaultShows)
     EXPECT_FALSE(w.hasWaterImage());
     EXPECT_EQ(w.backgroundColour(), kSkyBlue);
     EXPECT_TRUE(w.closeOnMouse());
-    EXPECT_FALSE(w.timer("Tmr_random").isActive());
-    EXPECT_EQ(w.timer("Tmr_random").interval(), 10000);
+    EXPECT_FALSE(w.timer(SaverTimer::Tmr_random).isActive());
+    EXPECT_EQ(w.timer(SaverTimer::Tmr_random).interval(), 10000);
 
     // Scrolling on, 60 ms a step, 5 s pauses; the calendar line every 2 s.
     EXPECT_EQ(w.scrollMotion().phase(), ScrollPhase::Moving);
-    EXPECT_TRUE(w.timer("Timer_scroll").isActive());
-    EXPECT_EQ(w.timer("Timer_scroll").interval(), 60);
-    EXPECT_FALSE(w.timer("Timer_delay").isActive());
-    EXPECT_EQ(w.timer("Timer_delay").interval(), 5000);
-    EXPECT_TRUE(w.timer("tmr_ltw").isActive());
-    EXPECT_EQ(w.timer("tmr_ltw").interval(), 2000);
+    EXPECT_TRUE(w.timer(SaverTimer::Timer_scroll).isActive());
+    EXPECT_EQ(w.timer(SaverTimer::Timer_scroll).interval(), 60);
+    EXPECT_FALSE(w.timer(SaverTimer::Timer_delay).isActive());
+    EXPECT_EQ(w.timer(SaverTimer::Timer_delay).interval(), 5000);
+    EXPECT_TRUE(w.timer(SaverTimer::tmr_ltw).isActive());
+    EXPECT_EQ(w.timer(SaverTimer::tmr_ltw).interval(), 2000);
 
     // No logo, yet its bounds are set; the cursor is hidden and its place noted.
     EXPECT_FALSE(w.logo().hasPicture());
@@ -95,7 +95,7 @@ TEST_F(SaverWindowTest, PictureModeTakesAPictureAndReadsTheMouseSetting)
     EXPECT_FALSE(window->closeOnMouse());
     EXPECT_EQ(window->waterDirectory(), appDirectory() + "pic");
     EXPECT_FALSE(window->pictureRotation().PictureRotation);
-    EXPECT_TRUE(window->timer("frame").isActive());
+    EXPECT_TRUE(window->timer(SaverTimer::Frame).isActive());
     // The picture is stretched over the whole window.
     const QImage shot = window->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(5, 1075)), QColor(Qt::red));
@@ -143,7 +143,7 @@ TEST_F(SaverWindowTest, OtherBackgroundsKeepTheMouseClosingTheSaver)
         EXPECT_EQ(window->hasWaterImage(), c.waterImage);
         EXPECT_EQ(window->backgroundColour(), c.colour);
         EXPECT_TRUE(window->closeOnMouse());
-        EXPECT_EQ(window->timer("Tmr_random").isActive(), c.expectedMode == 1);
+        EXPECT_EQ(window->timer(SaverTimer::Tmr_random).isActive(), c.expectedMode == 1);
         if (window->hasWaterImage()) {
             EXPECT_FALSE(window->waterImage()->hasPicture());
         }
@@ -320,8 +320,8 @@ TEST_F(SaverWindowTest, RandomColourTimer)
     setBool(Setting::RandomBk, true);
     setInteger(Setting::PureRandomInterval, 3);
     const auto window = create();
-    EXPECT_TRUE(window->timer("Tmr_random").isActive());
-    EXPECT_EQ(window->timer("Tmr_random").interval(), 3000);
+    EXPECT_TRUE(window->timer(SaverTimer::Tmr_random).isActive());
+    EXPECT_EQ(window->timer(SaverTimer::Tmr_random).interval(), 3000);
     EXPECT_EQ(window->backgroundColour(), kSkyBlue);  // until the first tick
     window->Tmr_randomTimer();
     EXPECT_EQ(window->backgroundColour(), QColor(134, 19, 19));
@@ -329,7 +329,7 @@ TEST_F(SaverWindowTest, RandomColourTimer)
 
     // An interval of 0 never fires (a zero timer would fire on every pass of the event loop).
     setInteger(Setting::PureRandomInterval, 0);
-    EXPECT_FALSE(create()->timer("Tmr_random").isActive());
+    EXPECT_FALSE(create()->timer(SaverTimer::Tmr_random).isActive());
 }
 
 TEST_F(SaverWindowTest, ScrollTimersTakeTurns)
@@ -339,8 +339,8 @@ TEST_F(SaverWindowTest, ScrollTimersTakeTurns)
     setInteger(Setting::RepeatDelay, 3);
     setInteger(Setting::ScrollDelay, 25);
     const auto window = create();
-    const QTimer& scroll = window->timer("Timer_scroll");
-    const QTimer& delay = window->timer("Timer_delay");
+    const QTimer& scroll = window->timer(SaverTimer::Timer_scroll);
+    const QTimer& delay = window->timer(SaverTimer::Timer_delay);
     EXPECT_TRUE(scroll.isActive());
     EXPECT_EQ(scroll.interval(), 25);
     EXPECT_EQ(delay.interval(), 3000);
@@ -362,21 +362,21 @@ TEST_F(SaverWindowTest, SilentScrollTimers)
 {
     setInteger(Setting::Mode, 1);
     setInteger(Setting::ScrollDelay, 0);
-    EXPECT_FALSE(create()->timer("Timer_scroll").isActive());
+    EXPECT_FALSE(create()->timer(SaverTimer::Timer_scroll).isActive());
 
     // A pause of 0 never ends: the block moves once and stays.
     setInteger(Setting::ScrollDelay, 60);
     setInteger(Setting::RepeatDelay, 0);
     const auto window = create();
     window->Timer_scrollTimer();
-    EXPECT_FALSE(window->timer("Timer_scroll").isActive());
-    EXPECT_FALSE(window->timer("Timer_delay").isActive());
+    EXPECT_FALSE(window->timer(SaverTimer::Timer_scroll).isActive());
+    EXPECT_FALSE(window->timer(SaverTimer::Timer_delay).isActive());
     EXPECT_EQ(window->label(SaverLabel::Title).top(), 161);
 
     setBool(Setting::Scroll, false);
     const auto still = create();
     EXPECT_EQ(still->scrollMotion().phase(), ScrollPhase::Still);
-    EXPECT_FALSE(still->timer("Timer_scroll").isActive());
+    EXPECT_FALSE(still->timer(SaverTimer::Timer_scroll).isActive());
 }
 
 // The window shown offscreen with its hook installed; events go through the application as the

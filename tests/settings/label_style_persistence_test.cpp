@@ -1,8 +1,8 @@
 #include "settings/label_style_persistence.h"
 
 #include "components/jpeg_codec.h"
+#include "components/label_style.h"
 #include "components/picture.h"
-#include "components/styled_label.h"
 #include "settings/settings_file.h"
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"
@@ -92,11 +92,11 @@ TEST(FontStyleText, WritesTheNamesInFixedOrderAndFindsThemAnywhere)
 TEST_F(LabelStylePersistence, RoundTripsEveryFieldInKeyOrderWithTheJpegTextureByteForByte)
 {
     const QByteArray jpeg = EncodeJpeg(Swatch(), 75);
-    StyledLabel original;
-    original.setFont({.Name = "黑体",
-                      .Size = 36,
-                      .Color = -16777208,
-                      .Style = {.italic = true, .strikeOut = true}});
+    LabelStyle original;
+    original.font = LabelFont{.Name = "黑体",
+                              .Size = 36,
+                              .Color = -16777208,
+                              .Style = {.italic = true, .strikeOut = true}};
     TextEffect effect;
     effect.Alpha = 55;
     effect.Blur = 7;
@@ -112,7 +112,7 @@ TEST_F(LabelStylePersistence, RoundTripsEveryFieldInKeyOrderWithTheJpegTextureBy
     effect.Texture.Enabled = true;
     effect.Texture.Mode = tmNormal;
     effect.Texture.Picture = PictureFromFile(dir, "source.jpg", jpeg);
-    original.setEffect(effect);
+    original.effect = effect;
 
     SaveLabelStyle(file, original, "StartEnd");
 
@@ -125,14 +125,14 @@ TEST_F(LabelStylePersistence, RoundTripsEveryFieldInKeyOrderWithTheJpegTextureBy
     }
     EXPECT_EQ(ReadFileBytes(texturePath("StartEnd")), jpeg.toStdString());
 
-    StyledLabel loaded;
-    EXPECT_EQ(LoadLabelStyle(file, loaded, "StartEnd"), std::nullopt);
-    const LabelFont& font = loaded.font();
+    LabelStyle loaded;
+    EXPECT_EQ(LoadLabelStyle(file.Contents(), loaded, "StartEnd"), std::nullopt);
+    const LabelFont& font = loaded.font;
     EXPECT_EQ(font.Name, "黑体");
     EXPECT_EQ(font.Size, 36);
     EXPECT_EQ(font.Color, -16777208);
-    EXPECT_EQ(font.Style, original.font().Style);
-    const TextEffect& e = loaded.effect();
+    EXPECT_EQ(font.Style, original.font.Style);
+    const TextEffect& e = loaded.effect;
     EXPECT_EQ(std::vector<int>({e.Alpha, e.Blur, e.Noise, e.Spray, e.Angle, e.Outline, e.HorzMirror,
                                 e.VertMirror}),
               std::vector<int>({55, 7, 200, 255, -360, 1, 1, 1}));
@@ -177,9 +177,9 @@ TEST_F(LabelStylePersistence, StoredIntegersKeepTheFieldWidthAndEnumerationsFall
     };
     for (const Case& c : cases) {
         file.WriteInteger("N", c.key, c.stored);
-        StyledLabel label;
-        LoadLabelStyle(file, label, "N");
-        EXPECT_EQ(c.field(label.effect()), c.expected) << c.key << "=" << c.stored;
+        LabelStyle label;
+        LoadLabelStyle(file.Contents(), label, "N");
+        EXPECT_EQ(c.field(label.effect), c.expected) << c.key << "=" << c.stored;
     }
 }
 
@@ -203,26 +203,26 @@ TEST_F(LabelStylePersistence, MissingKeysGiveFixedFontDefaultsAndTheLabelsOwnEff
         {"dialog carrier", "Week", TextEffect{}, false, false},
     };
     for (const Case& c : cases) {
-        StyledLabel label;
-        label.setFont({.Name = "Arial", .Size = 9, .Color = 255, .Style = {.bold = true}});
-        label.setEffect(c.before);
-        EXPECT_EQ(LoadLabelStyle(file, label, c.section), std::nullopt);
+        LabelStyle label;
+        label.font = LabelFont{.Name = "Arial", .Size = 9, .Color = 255, .Style = {.bold = true}};
+        label.effect = c.before;
+        EXPECT_EQ(LoadLabelStyle(file.Contents(), label, c.section), std::nullopt);
         SCOPED_TRACE(c.reader);
-        EXPECT_EQ(label.font().Name, "宋体");
-        EXPECT_EQ(label.font().Size, 48);
-        EXPECT_EQ(label.font().Color, 0);
-        EXPECT_EQ(label.font().Style, FontStyleSet{});
-        EXPECT_EQ(label.effect().Shadow.Enabled, c.shadow);
-        EXPECT_EQ(label.effect().Texture.Enabled, c.texture);
-        EXPECT_EQ(label.effect().Alpha, 100);
+        EXPECT_EQ(label.font.Name, "宋体");
+        EXPECT_EQ(label.font.Size, 48);
+        EXPECT_EQ(label.font.Color, 0);
+        EXPECT_EQ(label.font.Style, FontStyleSet{});
+        EXPECT_EQ(label.effect.Shadow.Enabled, c.shadow);
+        EXPECT_EQ(label.effect.Texture.Enabled, c.texture);
+        EXPECT_EQ(label.effect.Alpha, 100);
         // Only an enabled texture picks up an existing texture file.
         const bool expectPicture = c.texture && std::string(c.section) == "Week";
-        EXPECT_EQ(!label.effect().Texture.Picture.isEmpty(), expectPicture);
+        EXPECT_EQ(!label.effect.Texture.Picture.isEmpty(), expectPicture);
     }
 
     // The dialog saves its carriers' defaults back: the saver's labels lose shadow and texture.
-    StyledLabel carrier;
-    LoadLabelStyle(file, carrier, "N");
+    LabelStyle carrier;
+    LoadLabelStyle(file.Contents(), carrier, "N");
     SaveLabelStyle(file, carrier, "N");
     EXPECT_EQ(file.ReadInteger("N", "Shadow", -1), 0);
     EXPECT_EQ(file.ReadInteger("N", "Texture", -1), 0);
@@ -230,12 +230,12 @@ TEST_F(LabelStylePersistence, MissingKeysGiveFixedFontDefaultsAndTheLabelsOwnEff
 
 TEST_F(LabelStylePersistence, ADisabledTexturePictureIsStillWrittenAndAClearedOneLeavesTheOldFile)
 {
-    StyledLabel label;
+    LabelStyle label;
     TextEffect effect;
     effect.Texture.Picture = PictureFromFile(
         dir, "swatch.bmp", QByteArray::fromStdString(EncodedImage(Swatch(), "BMP")));
     ASSERT_EQ(effect.Texture.Picture.kind, PictureKind::Bitmap);
-    label.setEffect(effect);
+    label.effect = effect;
     SaveLabelStyle(file, label, "Title");
 
     // A bitmap is stored as a JPEG of the same picture.
@@ -243,38 +243,38 @@ TEST_F(LabelStylePersistence, ADisabledTexturePictureIsStillWrittenAndAClearedOn
     EXPECT_EQ(stored.kind, PictureKind::Jpeg);
     EXPECT_EQ(stored.image.size(), Swatch().size());
 
-    StyledLabel dialog;
-    LoadLabelStyle(file, dialog, "Title");
-    EXPECT_TRUE(dialog.effect().Texture.Picture.isEmpty()) << "Texture=0 leaves the picture out";
+    LabelStyle dialog;
+    LoadLabelStyle(file.Contents(), dialog, "Title");
+    EXPECT_TRUE(dialog.effect.Texture.Picture.isEmpty()) << "Texture=0 leaves the picture out";
 
-    StyledLabel saver;
-    saver.setEffect(SaverTexturedEffect());
+    LabelStyle saver;
+    saver.effect = SaverTexturedEffect();
     file.WriteBool("Title", "Texture", true);
-    LoadLabelStyle(file, saver, "Title");
-    EXPECT_FALSE(saver.effect().Texture.Picture.isEmpty());
+    LoadLabelStyle(file.Contents(), saver, "Title");
+    EXPECT_FALSE(saver.effect.Texture.Picture.isEmpty());
 
     // Clearing the picture and saving leaves the file; an enabled texture loads it again.
-    TextEffect cleared = saver.effect();
+    TextEffect cleared = saver.effect;
     cleared.Texture.Picture = Picture{};
-    saver.setEffect(cleared);
+    saver.effect = cleared;
     const std::string bytes = ReadFileBytes(texturePath("Title"));
     SaveLabelStyle(file, saver, "Title");
     EXPECT_EQ(ReadFileBytes(texturePath("Title")), bytes);
-    StyledLabel again;
-    LoadLabelStyle(file, again, "Title");
-    EXPECT_FALSE(again.effect().Texture.Picture.isEmpty());
+    LabelStyle again;
+    LoadLabelStyle(file.Contents(), again, "Title");
+    EXPECT_FALSE(again.effect.Texture.Picture.isEmpty());
 }
 
 TEST_F(LabelStylePersistence, APictureThatCannotBecomeAJpegLeavesExactlyTheFontKeys)
 {
-    StyledLabel label;
-    label.setFont({.Name = "楷体", .Size = 20, .Color = 7, .Style = {.underline = true}});
+    LabelStyle label;
+    label.font = LabelFont{.Name = "楷体", .Size = 20, .Color = 7, .Style = {.underline = true}};
     TextEffect effect;
     effect.Alpha = 10;
     effect.Texture.Picture = PictureFromFile(
         dir, "swatch.png", QByteArray::fromStdString(EncodedImage(Swatch(), "PNG")));
     ASSERT_EQ(effect.Texture.Picture.kind, PictureKind::Png);
-    label.setEffect(effect);
+    label.effect = effect;
 
     EXPECT_THROW(SaveLabelStyle(file, label, "N"), PictureError);
 
@@ -294,24 +294,24 @@ TEST_F(LabelStylePersistence, AnUndecodableTextureFileCostsOnlyThePictureAndIsNa
     file.WriteBool("Title", "Texture", true);
     WriteFileBytes(texturePath("Title"), "not a picture at all");
 
-    StyledLabel label;
-    label.setEffect(SaverTexturedEffect());
-    const std::optional<std::string> problem = LoadLabelStyle(file, label, "Title");
+    LabelStyle label;
+    label.effect = SaverTexturedEffect();
+    const std::optional<std::string> problem = LoadLabelStyle(file.Contents(), label, "Title");
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->find(texturePath("Title")), std::string::npos) << *problem;
-    EXPECT_EQ(label.font().Size, 30);
-    EXPECT_EQ(label.effect().Alpha, 60);
-    EXPECT_TRUE(label.effect().Texture.Enabled);
-    EXPECT_TRUE(label.effect().Texture.Picture.isEmpty());
+    EXPECT_EQ(label.font.Size, 30);
+    EXPECT_EQ(label.effect.Alpha, 60);
+    EXPECT_TRUE(label.effect.Texture.Enabled);
+    EXPECT_TRUE(label.effect.Texture.Picture.isEmpty());
 }
 
 TEST_F(LabelStylePersistence, ATextureFileThatCannotBeWrittenIsReportedByName)
 {
     std::filesystem::create_directory(texturePath("Week"));  // a folder where the file should go
-    StyledLabel label;
+    LabelStyle label;
     TextEffect effect;
     effect.Texture.Picture = PictureFromFile(dir, "swatch.jpg", EncodeJpeg(Swatch()));
-    label.setEffect(effect);
+    label.effect = effect;
     try {
         SaveLabelStyle(file, label, "Week");
         FAIL() << "the save went on";

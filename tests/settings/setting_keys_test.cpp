@@ -34,7 +34,7 @@ TEST(SettingKeys, PositionDefaultsFollowTheScreenHeightForBothReaders)
 TEST(SettingKeys, TheReadersDifferWhereTheirDefaultsDiffer)
 {
     TempDir dir;
-    const SettingsFile none(dir.file("ScreenSaver.ini"));
+    const SettingsReader none = SettingsReader::Load(dir.file("ScreenSaver.ini"));
     const DefaultContext context{1080, "/opt/saver/"};
     auto readBoth = [&](auto read, Setting setting) {
         return std::pair{read(none, setting, SettingReader::Saver, context),
@@ -61,7 +61,7 @@ TEST(SettingKeys, TheDialogsLunarIsTheSaversLunar)
     SettingsFile file(dir.file("ScreenSaver.ini"));
     WriteBoolSetting(file, Setting::Lunar, false);
     EXPECT_FALSE(file.ReadBool("System", "lunar", true));
-    EXPECT_FALSE(ReadBoolSetting(file, Setting::Lunar, SettingReader::Saver, {}));
+    EXPECT_FALSE(ReadBoolSetting(file.Contents(), Setting::Lunar, SettingReader::Saver, {}));
     EXPECT_THROW(WriteIntegerSetting(file, Setting::Lunar, 0), std::invalid_argument);
 }
 

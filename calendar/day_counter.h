@@ -1,6 +1,7 @@
 #pragma once
-// The day counter of the saver: how many whole days lie between the configured date and now, and
-// the two dates written out as a range.
+// The day counter and its date range, as the saver shows them and the dialog samples them: how
+// many whole days lie between the configured date and now, and the two dates written out as a
+// range.
 
 #include "calendar/date_time.h"
 

@@ -1,4 +1,4 @@
-#include "saver/day_counter.h"
+#include "calendar/day_counter.h"
 
 #include <cmath>
 

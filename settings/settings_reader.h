@@ -1,0 +1,41 @@
+#pragma once
+// A settings file read once: its text parsed a single time, then any number of typed reads under
+// the same rules as SettingsFile's own. The saver reads everything it needs at its start through
+// one of these, so a start costs one parse however many keys there are.
+
+#include "calendar/date_time.h"
+#include "settings/ini_document.h"
+
+#include <string>
+
+// The parsed contents of one settings file at the moment it was read.
+class SettingsReader {
+public:
+    // An empty file: every read gives its default.
+    SettingsReader() = default;
+    SettingsReader(std::string path, IniDocument document);
+
+    // The file as it is now. A missing file, or one that exists but cannot be read, reads as
+    // empty: for a read the defaults apply.
+    static SettingsReader Load(const std::string& path);
+
+    // The file's path; side files (the texture pictures) are found beside it.
+    const std::string& path() const { return path_; }
+    // The folder of the file with a trailing '/', or empty when the path names no folder.
+    std::string directory() const;
+
+    // The stored text without surrounding blanks and one pair of enclosing quotes, at most
+    // 2047 bytes, as UTF-8; the default when the key is missing.
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& def) const;
+    // A signed decimal, or hexadecimal after "$", "0x" or "0X"; anything else gives the default.
+    int ReadInteger(const std::string& section, const std::string& key, int def) const;
+    // An integer read with the default 1 or 0; non-zero is true.
+    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+    // A date in the user's regional short date format, day only; unparsable gives the default.
+    DateTime ReadDate(const std::string& section, const std::string& key, DateTime def) const;
+
+private:
+    std::string path_;
+    IniDocument document_;
+};

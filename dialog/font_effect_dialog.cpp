@@ -1,11 +1,12 @@
 #include "dialog/font_effect_dialog.h"
 
-#include "dialog/colour_combo.h"
 #include "components/colours.h"
 #include "components/font_substitution.h"
 #include "components/picture.h"
 #include "components/styled_label.h"
 #include "components/text_effect_renderer.h"
+#include "dialog/bounded_spin_box.h"
+#include "dialog/colour_combo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,11 +68,10 @@ private:
 
 QSpinBox* RangeBox(const char* name, int minimum, int maximum, const QString& suffix = QString())
 {
-    auto* box = new QSpinBox;
+    auto* box = new BoundedSpinBox;
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(minimum, maximum);
     box->setSuffix(suffix);
-    box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     return box;
 }
 

@@ -3,9 +3,9 @@
 
 #include "dialog/font_effect_dialog.h"
 
-#include "dialog/colour_combo.h"
 #include "components/colours.h"
 #include "components/styled_label.h"
+#include "dialog/colour_combo.h"
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"
 
@@ -14,9 +14,11 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -156,6 +158,43 @@ TEST(FontEffectDialog, ControlsChangeTheEffectAndTheSampleWithinTheirRanges)
     EXPECT_EQ(dialog.labelFont().Color, ColorToWindows(QColor(255, 0, 0)));
     ExpectSameEffect(dialog.sample().effect(), effect);
     EXPECT_EQ(dialog.sample().font().Color, ColorToWindows(QColor(255, 0, 0)));
+}
+
+TEST(FontEffectDialog, TypedValuesBeyondTheRangesBecomeTheNearerBound)
+{
+    struct Case {
+        const char* control;
+        const char* typed;
+        int value;
+        std::function<int(const TextEffect&)> field;
+    };
+    const Case cases[] = {
+        {"alpha", "300", 100, [](const TextEffect& e) { return int(e.Alpha); }},
+        {"spray", "999", 255, [](const TextEffect& e) { return int(e.Spray); }},
+        {"angle", "-500", -360, [](const TextEffect& e) { return int(e.Angle); }},
+        {"shadowOffsetX", "-99", -20, [](const TextEffect& e) { return int(e.Shadow.OffsetX); }},
+        {"shadowOffsetY", "50", 20, [](const TextEffect& e) { return int(e.Shadow.OffsetY); }},
+        {"blur", "7", 7, [](const TextEffect& e) { return int(e.Blur); }},
+    };
+    // Left by Tab, or ended by Enter, which also confirms the dialog.
+    for (const bool byEnter : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string label = std::string(c.control) + (byEnter ? " Enter" : " Tab");
+            FontEffectDialog dialog;
+            Find<QGroupBox>(dialog, "shadow")->setChecked(true);  // its fields are usable
+            dialog.show();
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            auto* box = Find<QSpinBox>(dialog, c.control);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            QTest::keyClick(box, byEnter ? Qt::Key_Return : Qt::Key_Tab);
+            EXPECT_EQ(box->value(), c.value) << label;
+            EXPECT_EQ(c.field(dialog.effect()), c.value) << label;
+            EXPECT_EQ(dialog.result(), byEnter ? QDialog::Accepted : QDialog::Rejected) << label;
+        }
+    }
 }
 
 TEST(FontEffectDialog, StoredValuesBeyondTheRangesSurviveWhenNothingIsChanged)

@@ -1,7 +1,7 @@
 #include "dialog/system_tab.h"
 
-#include "platform/regional_format.h"
 #include "dialog/tab_controls.h"
+#include "platform/regional_format.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -97,4 +97,9 @@ void SystemTab::DateTimePickerChange()
     const bool deadline = FromQDate(DateTimePicker->date()) > DateOf(today_());
     lbl_first->setText(deadline ? QStringLiteral("剩") : QStringLiteral("第"));
     lbl_start->setText(deadline ? QStringLiteral("截止日期") : QStringLiteral(" 起始日期"));
+}
+
+void SystemTab::focusTitle()
+{
+    edt_bdz->setFocus();
 }

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -149,6 +150,18 @@ TEST_F(SettingsDialog, IsAFixedDialogWithFiveTabsAndOkAsDefault)
     EXPECT_TRUE(find<QPushButton>(*setup, "btn_save")->isDefault());
     EXPECT_EQ(find<QPushButton>(*setup, "btn_save")->text(), QStringLiteral("确定"));
     EXPECT_EQ(find<QPushButton>(*setup, "btn_quit")->text(), QStringLiteral("取消"));
+}
+
+TEST_F(SettingsDialog, OpensWithTheKeyboardInTheTitleField)
+{
+    auto setup = open();
+    setup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
+    auto* title = find<QLineEdit>(*setup, "edt_bdz");
+    EXPECT_EQ(QApplication::focusWidget(), title);
+    // Typing at once replaces the shown title, as in a field reached by Tab.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_EQ(title->text(), QStringLiteral("abc"));
 }
 
 TEST_F(SettingsDialog, OpensWithoutASettingsFileShowingTheDefaults)

@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -449,6 +451,46 @@ TEST_F(SettingsDialog, CancellingTheFontDialogChangesNoStyle)
          {&setup->titleStyle(), &setup->nStyle(), &setup->startEndStyle(), &setup->weekStyle()}) {
         EXPECT_EQ(carrier->effect().Blur, 0);
         EXPECT_FALSE(carrier->effect().Gradual.Enabled);
+    }
+}
+
+TEST_F(SettingsDialog, AFontStyleSurvivesTheSystemFontDialogAcceptedUnchanged)
+{
+    // The Chinese families have no italic face; Nimbus Sans has all four.
+    const char* styles[] = {"[]", "[fsBold]", "[fsItalic]", "[fsBold,fsItalic]",
+                            "[fsBold,fsItalic,fsUnderline,fsStrikeOut]"};
+    for (const char* face : {"宋体", "黑体", "Nimbus Sans"}) {
+        for (const char* style : styles) {
+            const std::string label = std::string(face) + " " + style;
+            std::filesystem::remove(iniPath());
+            {
+                SettingsFile file = seed();
+                file.WriteString("Title", "FontName", face);
+                file.WriteString("Title", "FontStyle", style);
+            }
+            auto setup = open();
+            bool accepted = false;
+            fontDialog = [&](FontEffectDialog& dialog) {
+                // The real system font dialog, confirmed at once without a change.
+                QTimer confirm;
+                QObject::connect(&confirm, &QTimer::timeout, [&] {
+                    if (auto* system =
+                            qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+                        system->accept();
+                        accepted = true;
+                    }
+                });
+                confirm.start(5);
+                find<QPushButton>(dialog, "fontButton")->click();
+                return true;
+            };
+            find<QPushButton>(*setup, "btn_font_title")->click();
+            EXPECT_TRUE(accepted) << label;
+            setup->btn_saveClick();
+            const SettingsFile file(iniPath());
+            EXPECT_EQ(file.ReadString("Title", "FontStyle", ""), style) << label;
+            EXPECT_EQ(file.ReadString("Title", "FontName", ""), face) << label;
+        }
     }
 }
 

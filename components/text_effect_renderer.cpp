@@ -52,8 +52,8 @@ int Percent(uint8_t value)
 }
 
 // True when the family the font resolves to has a face of its own for bold, or when that is not
-// known. Qt slants glyphs itself where a family has no italic face, but draws a family without
-// a bold face (some script and symbol faces) plain at the sizes of the saver's lines.
+// known. Qt slants glyphs itself where a family has no italic face, but draws bold text in a
+// family without a bold face (some script and symbol faces) plain.
 bool HasBoldFace(const QFont& font)
 {
     const QString family = QFontInfo(font).family();

@@ -397,7 +397,6 @@ void FontEffectDialog::readControls()
     font_.Style.bold = bold_->isChecked();
     font_.Style.italic = italic_->isChecked();
     font_.Color = ColorToWindows(fontColour_->colour());
-    showFontDescription();
     effect_.Alpha = static_cast<uint8_t>(alpha_->value());
     effect_.Blur = static_cast<uint8_t>(blur_->value());
     effect_.Noise = static_cast<uint8_t>(noise_->value());

@@ -4,9 +4,12 @@
 #include "components/effect_random.h"
 #include "components/font_substitution.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTransform>
 
 #include <algorithm>
@@ -48,13 +51,34 @@ int Percent(uint8_t value)
     return std::min<int>(value, 100);
 }
 
-// The glyph coverage of the text with `pad` empty pixels around its line box.
-QImage DrawGlyphs(const QString& text, const QFont& font, int pad)
+// True when the family the font resolves to has a face of its own for bold, or when that is not
+// known. Qt slants glyphs itself where a family has no italic face, but draws bold text in a
+// family without a bold face (some script and symbol faces) plain.
+bool HasBoldFace(const QFont& font)
 {
+    const QString family = QFontInfo(font).family();
+    const QStringList styles = QFontDatabase::styles(family);
+    return styles.isEmpty() || std::any_of(styles.begin(), styles.end(), [&](const QString& style) {
+               return QFontDatabase::weight(family, style) >= QFont::DemiBold;
+           });
+}
+
+// The glyph coverage of the text with `pad` empty pixels around its line box. Bold text in a
+// family without a bold face is emboldened here: its outlines are stroked a twenty-fourth of
+// the size wide.
+QImage DrawGlyphs(const QString& text, const QFont& requested, int pad)
+{
+    const bool embolden = requested.bold() && !HasBoldFace(requested);
+    QFont font = requested;
+    if (embolden)
+        font.setBold(false);
+    const qreal stroke = embolden ? std::max(1.0, font.pixelSize() / 24.0) : 0.0;
+
     const QFontMetricsF metrics(font);
     QRectF box(0, 0, metrics.horizontalAdvance(text), metrics.height());
     if (!text.isEmpty())  // italic overhang and tall marks reach beyond the advance box
         box |= metrics.boundingRect(text).translated(0, metrics.ascent());
+    box.adjust(-stroke / 2, -stroke / 2, stroke / 2, stroke / 2);
     const QRect textRect = box.toAlignedRect();
 
     // Qt draws text into 32-bit images far faster than into 8-bit ones; the alpha is taken after.
@@ -65,9 +89,18 @@ QImage DrawGlyphs(const QString& text, const QFont& font, int pad)
     QPainter painter(&glyphs);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(font);
-    painter.setPen(QColor(0, 0, 0, 255));
-    painter.drawText(QPointF(pad - textRect.left(), pad - textRect.top() + metrics.ascent()), text);
+    const QPointF origin(pad - textRect.left(), pad - textRect.top() + metrics.ascent());
+    if (embolden) {
+        QPainterPath outline;
+        outline.addText(origin, font, text);  // underline and strike-out included
+        painter.setPen(QPen(Qt::black, stroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::black);
+        painter.drawPath(outline);
+    } else {
+        painter.setFont(font);
+        painter.setPen(QColor(0, 0, 0, 255));
+        painter.drawText(origin, text);
+    }
     painter.end();
     return glyphs.convertToFormat(QImage::Format_Alpha8);
 }

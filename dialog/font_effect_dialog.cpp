@@ -5,6 +5,7 @@
 #include "components/picture.h"
 #include "components/styled_label.h"
 #include "components/text_effect_renderer.h"
+#include "dialog/bounded_spin_box.h"
 #include "dialog/colour_combo.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -23,6 +25,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,11 +71,10 @@ private:
 
 QSpinBox* RangeBox(const char* name, int minimum, int maximum, const QString& suffix = QString())
 {
-    auto* box = new QSpinBox;
+    auto* box = new BoundedSpinBox;
     box->setObjectName(QString::fromLatin1(name));
     box->setRange(minimum, maximum);
     box->setSuffix(suffix);
-    box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     return box;
 }
 
@@ -107,10 +110,38 @@ QFont ToQFont(const LabelFont& font)
     return qfont;
 }
 
-LabelFont FromQFont(const QFont& font, const LabelFont& previous)
+QFont FontDialogStart(const LabelFont& font)
+{
+    const QFont wanted = ToQFont(font);
+    const QString family = wanted.family();
+    const QStringList styles = QFontDatabase::styles(family);
+    if (styles.isEmpty())  // not installed: the dialog shows what it finds for it
+        return wanted;
+    // Bold is a face's weight, italic its slant; a face that differs in bold is a worse match
+    // than one that differs in italic, which Qt slants itself where a family has no italic.
+    const auto mismatch = [&](const QString& style) {
+        const bool bold = QFontDatabase::weight(family, style) >= QFont::DemiBold;
+        const bool italic = QFontDatabase::italic(family, style);
+        return 2 * int(bold != font.Style.bold) + int(italic != font.Style.italic);
+    };
+    const QString nearest = *std::min_element(
+        styles.begin(), styles.end(),
+        [&](const QString& a, const QString& b) { return mismatch(a) < mismatch(b); });
+    QFont start = QFontDatabase::font(family, nearest, wanted.pointSize());
+    start.setUnderline(font.Style.underline);
+    start.setStrikeOut(font.Style.strikeOut);
+    return start;
+}
+
+LabelFont FromQFont(const QFont& font, const LabelFont& previous, const QFont& offered)
 {
     LabelFont result = previous;
-    const QString family = font.family();
+    // The dialog names a family that more than one foundry makes "family [foundry]"; the
+    // settings keep the face name alone.
+    QString family = font.family();
+    if (const qsizetype bracket = family.lastIndexOf(QStringLiteral(" ["));
+        bracket > 0 && family.endsWith(QLatin1Char(']')))
+        family.truncate(bracket);
     const QString drawnWith = SubstituteFontFamily(QString::fromStdString(previous.Name));
     if (family.compare(drawnWith, Qt::CaseInsensitive) != 0) {
         result.Name = family.toStdString();
@@ -125,7 +156,13 @@ LabelFont FromQFont(const QFont& font, const LabelFont& previous)
         result.Size = font.pointSize();
     else if (font.pixelSize() > 0)
         result.Size = std::max(1, font.pixelSize() * 72 / 96);
-    result.Style = {font.bold(), font.italic(), font.underline(), font.strikeOut()};
+    const auto flag = [](bool chosen, bool shown, bool kept) {
+        return chosen != shown ? chosen : kept;
+    };
+    result.Style = {flag(font.bold(), offered.bold(), previous.Style.bold),
+                    flag(font.italic(), offered.italic(), previous.Style.italic),
+                    flag(font.underline(), offered.underline(), previous.Style.underline),
+                    flag(font.strikeOut(), offered.strikeOut(), previous.Style.strikeOut)};
     return result;
 }
 
@@ -168,10 +205,18 @@ void FontEffectDialog::buildControls()
     fontButton->setAutoDefault(false);
     fontDescription_ = new QLabel;
     fontDescription_->setObjectName(QStringLiteral("fontDescription"));
+    // Bold and italic of their own: the system's font dialog offers only the faces a family has,
+    // and the Chinese families have no italic one.
+    bold_ = new QCheckBox(QStringLiteral("粗体"));
+    bold_->setObjectName(QStringLiteral("bold"));
+    italic_ = new QCheckBox(QStringLiteral("斜体"));
+    italic_->setObjectName(QStringLiteral("italic"));
     fontColour_ = NamedColourCombo("fontColour");
     auto* fontRow = new QHBoxLayout;
     fontRow->addWidget(fontButton);
     fontRow->addWidget(fontDescription_, 1);
+    fontRow->addWidget(bold_);
+    fontRow->addWidget(italic_);
     fontRow->addWidget(new QLabel(QStringLiteral("颜色")));
     fontRow->addWidget(fontColour_);
 
@@ -279,7 +324,7 @@ void FontEffectDialog::buildControls()
     for (QSpinBox* box : {alpha_, blur_, noise_, spray_, angle_, shadowAlpha_, shadowBlur_,
                           shadowOffsetX_, shadowOffsetY_})
         connect(box, &QSpinBox::valueChanged, this, changed);
-    for (QCheckBox* box : {outline_, horzMirror_, vertMirror_})
+    for (QCheckBox* box : {bold_, italic_, outline_, horzMirror_, vertMirror_})
         connect(box, &QCheckBox::toggled, this, changed);
     for (QGroupBox* group : {shadow_, gradual_, texture_})
         connect(group, &QGroupBox::toggled, this, changed);
@@ -315,6 +360,8 @@ bool FontEffectDialog::run()
 void FontEffectDialog::showValues()
 {
     showing_ = true;
+    bold_->setChecked(font_.Style.bold);
+    italic_->setChecked(font_.Style.italic);
     fontColour_->setColour(ColorFromWindows(font_.Color));
     // A stored value beyond what the dialog offers shows as the nearest bound; it stays as
     // stored unless the user changes something in the dialog.
@@ -347,6 +394,8 @@ void FontEffectDialog::readControls()
 {
     if (showing_)
         return;
+    font_.Style.bold = bold_->isChecked();
+    font_.Style.italic = italic_->isChecked();
     font_.Color = ColorToWindows(fontColour_->colour());
     effect_.Alpha = static_cast<uint8_t>(alpha_->value());
     effect_.Blur = static_cast<uint8_t>(blur_->value());
@@ -389,11 +438,8 @@ void FontEffectDialog::refreshSample()
 
 void FontEffectDialog::showFontDescription()
 {
+    // Bold and italic show in their boxes.
     QStringList parts{QString::fromStdString(font_.Name), QStringLiteral("%1 磅").arg(font_.Size)};
-    if (font_.Style.bold)
-        parts << QStringLiteral("粗体");
-    if (font_.Style.italic)
-        parts << QStringLiteral("斜体");
     if (font_.Style.underline)
         parts << QStringLiteral("下划线");
     if (font_.Style.strikeOut)
@@ -403,12 +449,12 @@ void FontEffectDialog::showFontDescription()
 
 void FontEffectDialog::chooseFont()
 {
-    const std::optional<QFont> chosen = fontChooser_(ToQFont(font_), this);
+    const QFont offered = FontDialogStart(font_);
+    const std::optional<QFont> chosen = fontChooser_(offered, this);
     if (!chosen)
         return;
-    font_ = FromQFont(*chosen, font_);
-    showFontDescription();
-    refreshSample();
+    font_ = FromQFont(*chosen, font_, offered);
+    showValues();
 }
 
 void FontEffectDialog::chooseTexture()

@@ -73,6 +73,8 @@ private:
 
     QWidget* sampleView_ = nullptr;
     QLabel* fontDescription_ = nullptr;
+    QCheckBox* bold_ = nullptr;
+    QCheckBox* italic_ = nullptr;
     ColourCombo* fontColour_ = nullptr;
     QSpinBox* alpha_ = nullptr;
     QSpinBox* blur_ = nullptr;
@@ -99,9 +101,16 @@ private:
 
 // The Qt font a label font stands for at the given size in points, face name substituted.
 QFont ToQFont(const LabelFont& font);
-// The label font for a font chosen in the system's font dialog, starting from `previous`: the
-// size and style set of the chosen font, the colour of `previous` (a QFont has none). The face
-// name stays the stored one while the chosen family is still what it is drawn with (so 楷体 does
-// not turn into 宋体 though both are drawn alike); a family drawn for a Windows face name is kept
-// under that name, so the settings stay readable where that face exists.
-LabelFont FromQFont(const QFont& font, const LabelFont& previous);
+// The font to start the system's font dialog with for a label font: one of the family's own
+// faces, the one nearest to the style set. The dialog lists only the faces a family has; given a
+// style it has no face for (italic in a Chinese family), it falls back to the family's first
+// face and so loses bold as well.
+QFont FontDialogStart(const LabelFont& font);
+// The label font for a font chosen in the system's font dialog that was started with `offered`
+// for `previous`: the size of the chosen font, the colour of `previous` (a QFont has none), and
+// each style flag of the chosen font where it differs from `offered`; a flag the user left as
+// offered keeps its value in `previous`, so italic survives a family without an italic face. The
+// face name stays the stored one while the chosen family is still what it is drawn with (so 楷体
+// does not turn into 宋体 though both are drawn alike); a family drawn for a Windows face name is
+// kept under that name, so the settings stay readable where that face exists.
+LabelFont FromQFont(const QFont& font, const LabelFont& previous, const QFont& offered);

@@ -169,6 +169,8 @@ void Tsetup::FormCreate()
                         read.integer(Setting::LogoWidth), read.integer(Setting::LogoHeight)});
 
     pgc1->setCurrentIndex(0);
+    // Keys typed at once go to the title, not unseen to the tab bar.
+    ts_sys->focusTitle();
 }
 
 void Tsetup::FormClose()

@@ -98,3 +98,8 @@ void SystemTab::DateTimePickerChange()
     lbl_first->setText(deadline ? QStringLiteral("剩") : QStringLiteral("第"));
     lbl_start->setText(deadline ? QStringLiteral("截止日期") : QStringLiteral(" 起始日期"));
 }
+
+void SystemTab::focusTitle()
+{
+    edt_bdz->setFocus();
+}

@@ -41,6 +41,9 @@ public:
     // Relabels the date and prefix captions for the picked date.
     void DateTimePickerChange();
 
+    // Gives the keyboard to the title field, the first field of the tab.
+    void focusTitle();
+
 private:
     std::function<DateTime()> today_;
     QLineEdit* edt_bdz;

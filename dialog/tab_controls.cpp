@@ -1,5 +1,7 @@
 #include "dialog/tab_controls.h"
 
+#include "dialog/bounded_spin_box.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,11 +58,10 @@ QCheckBox* PlaceCheckBox(QWidget* parent, const char* name, const QString& text,
 QSpinBox* PlaceSpinBox(QWidget* parent, const char* name, int left, int top, int width,
                        const SettingRange& range)
 {
-    auto* spin = new QSpinBox(parent);
+    auto* spin = new BoundedSpinBox(parent);
     spin->setObjectName(QString::fromLatin1(name));
     spin->setRange(range.minimum, range.maximum);
     spin->setSingleStep(range.step);
-    spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     spin->setGeometry(left, top, width, kEditHeight);
     return spin;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Conversion between the program's UTF-8 text and code page 936 (GBK), the byte form of the
-// settings file. The euro sign is the single byte 0x80, as Windows' code page 936 has it.
+// Conversion between the program's UTF-8 text and code page 936, the byte form of the settings
+// file, exactly as Windows converts it: GBK with the euro sign as the single byte 0x80, and the
+// user-defined areas on the Unicode private use area.
 
 #include <cstddef>
 #include <optional>

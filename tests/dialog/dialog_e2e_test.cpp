@@ -1,5 +1,6 @@
 // The real executable started without arguments on a real X server: it shows the settings
-// dialog, Enter saves and ends it, Esc ends it without writing.
+// dialog with the keyboard in its title field, Enter saves and ends it, Esc ends it without
+// writing.
 
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -57,12 +58,13 @@ TEST(SettingsDialogProgram, ShowsTheDialogAndEnterSavesAndEndsIt)
               << " ms\n";
     EXPECT_FALSE(std::filesystem::exists(dir.file("ScreenSaver.ini")));
 
-    PressKey(window, "Return");
+    // The keyboard starts in the title field: typed letters replace the title.
+    PressKey(window, "x y z Return");
     ASSERT_TRUE(saver->waitForExit(20000)) << "the dialog did not end on Enter";
     EXPECT_EQ(saver->exitCode(), 0) << saver->standardError();
 
     const std::string text = ReadFileBytes(dir.file("ScreenSaver.ini"));
-    EXPECT_EQ(text.rfind("[System]", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("[System]\r\nTitle=xyz\r\n", 0), 0u) << text;
     // The positions come from the 1080-pixel screen of the X server the dialog ran on.
     EXPECT_NE(text.find("Title_top=162"), std::string::npos) << text;
     EXPECT_NE(text.find("LTW=864"), std::string::npos) << text;

@@ -14,11 +14,13 @@
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,6 +29,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -148,6 +152,18 @@ TEST_F(SettingsDialog, IsAFixedDialogWithFiveTabsAndOkAsDefault)
     EXPECT_TRUE(find<QPushButton>(*setup, "btn_save")->isDefault());
     EXPECT_EQ(find<QPushButton>(*setup, "btn_save")->text(), QStringLiteral("确定"));
     EXPECT_EQ(find<QPushButton>(*setup, "btn_quit")->text(), QStringLiteral("取消"));
+}
+
+TEST_F(SettingsDialog, OpensWithTheKeyboardInTheTitleField)
+{
+    auto setup = open();
+    setup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
+    auto* title = find<QLineEdit>(*setup, "edt_bdz");
+    EXPECT_EQ(QApplication::focusWidget(), title);
+    // Typing at once replaces the shown title, as in a field reached by Tab.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    EXPECT_EQ(title->text(), QStringLiteral("abc"));
 }
 
 TEST_F(SettingsDialog, OpensWithoutASettingsFileShowingTheDefaults)
@@ -438,6 +454,46 @@ TEST_F(SettingsDialog, CancellingTheFontDialogChangesNoStyle)
     }
 }
 
+TEST_F(SettingsDialog, AFontStyleSurvivesTheSystemFontDialogAcceptedUnchanged)
+{
+    // The Chinese families have no italic face; Nimbus Sans has all four.
+    const char* styles[] = {"[]", "[fsBold]", "[fsItalic]", "[fsBold,fsItalic]",
+                            "[fsBold,fsItalic,fsUnderline,fsStrikeOut]"};
+    for (const char* face : {"宋体", "黑体", "Nimbus Sans"}) {
+        for (const char* style : styles) {
+            const std::string label = std::string(face) + " " + style;
+            std::filesystem::remove(iniPath());
+            {
+                SettingsFile file = seed();
+                file.WriteString("Title", "FontName", face);
+                file.WriteString("Title", "FontStyle", style);
+            }
+            auto setup = open();
+            bool accepted = false;
+            fontDialog = [&](FontEffectDialog& dialog) {
+                // The real system font dialog, confirmed at once without a change.
+                QTimer confirm;
+                QObject::connect(&confirm, &QTimer::timeout, [&] {
+                    if (auto* system =
+                            qobject_cast<QFontDialog*>(QApplication::activeModalWidget())) {
+                        system->accept();
+                        accepted = true;
+                    }
+                });
+                confirm.start(5);
+                find<QPushButton>(dialog, "fontButton")->click();
+                return true;
+            };
+            find<QPushButton>(*setup, "btn_font_title")->click();
+            EXPECT_TRUE(accepted) << label;
+            setup->btn_saveClick();
+            const SettingsFile file(iniPath());
+            EXPECT_EQ(file.ReadString("Title", "FontStyle", ""), style) << label;
+            EXPECT_EQ(file.ReadString("Title", "FontName", ""), face) << label;
+        }
+    }
+}
+
 TEST_F(SettingsDialog, EachFontButtonEditsItsOwnStyleStartingFromIt)
 {
     {
@@ -583,23 +639,61 @@ TEST_F(SettingsDialog, StoredValuesOutsideTheSpinRangesShowAndSaveAsTheNearerBou
         EXPECT_EQ(readInt(c.setting), c.bound) << c.key;
 }
 
-TEST_F(SettingsDialog, TypedValuesOutsideTheRangeBecomeTheNearerBoundOnLeaving)
+TEST_F(SettingsDialog, TypedValuesOutsideTheRangeAreSavedAsTheNearerBound)
 {
-    auto setup = open();
-    QSpinBox* box = spin(*setup, "SE_title");
-    box->findChild<QLineEdit*>()->setText(
-        QStringLiteral("50"));  // acceptable as a start of typing only
-    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &leave);
-    EXPECT_EQ(box->value(), 100);
-    EXPECT_EQ(box->singleStep(), 20);
+    // Typed key by key over the selected text, as a user does; then the box is left by Tab and
+    // the dialog confirmed with its button, or Enter ends the typing and confirms the dialog.
+    struct Case {
+        const char* control;
+        const char* typed;
+        Setting setting;
+        int stored;
+    };
+    const Case cases[] = {
+        {"SE_Se", "1500", Setting::StartEndTop, 1000},
+        {"SE_Time", "2000", Setting::LtwTop, 1000},
+        {"SE_title", "50", Setting::TitleTop, 100},
+        {"SE_n", "640", Setting::NTop, 640},
+        {"logo_Top", "123456789012", Setting::LogoTop, 2000},
+        {"logo_width", "3", Setting::LogoWidth, 5},
+        {"SE_BKColor", "99", Setting::PureRandomInterval, 60},
+        {"RepeatDelay", "99", Setting::RepeatDelay, 60},
+        {"ScrollDelay", "300", Setting::ScrollDelay, 200},
+        {"ScrollDelay", "2", Setting::ScrollDelay, 5},
+        {"SE_step", "5", Setting::Step, 3},
+        {"SE_step", "-2", Setting::Step, 1},
+    };
+    for (const bool byEnter : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string label =
+                std::string(c.control) + " " + c.typed + (byEnter ? " Enter" : " Tab");
+            std::filesystem::remove(iniPath());
+            seed().WriteInteger("System", "Mode", 1);  // the colour controls usable too
+            auto setup = open();
+            setup->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
+            QSpinBox* box = spin(*setup, c.control);
+            auto* pages = find<QTabWidget>(*setup, "pgc1");
+            for (QWidget* page = box->parentWidget(); page; page = page->parentWidget())
+                if (pages->indexOf(page) >= 0)
+                    pages->setCurrentWidget(page);
+            box->setFocus();
+            ASSERT_TRUE(box->hasFocus()) << label;
 
-    // Enter in the box corrects it too before OK takes the values.
-    QSpinBox* step = spin(*setup, "ScrollDelay");
-    step->findChild<QLineEdit*>()->setText(QStringLiteral("2"));
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(step, &enter);
-    EXPECT_EQ(step->value(), 5);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            if (byEnter) {
+                QTest::keyClick(box, Qt::Key_Return);
+            } else {
+                QTest::keyClick(box, Qt::Key_Tab);
+                EXPECT_FALSE(box->hasFocus()) << label;
+                EXPECT_EQ(box->value(), c.stored) << label;
+                find<QPushButton>(*setup, "btn_save")->click();
+            }
+            EXPECT_EQ(setup->result(), QDialog::Accepted) << label;
+            EXPECT_EQ(readInt(c.setting), c.stored) << label;
+        }
+    }
 }
 
 TEST_F(SettingsDialog, CaptionsFollowWhetherTheDateIsADeadline)

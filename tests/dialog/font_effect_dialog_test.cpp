@@ -3,9 +3,9 @@
 
 #include "dialog/font_effect_dialog.h"
 
-#include "dialog/colour_combo.h"
 #include "components/colours.h"
 #include "components/styled_label.h"
+#include "dialog/colour_combo.h"
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"
 
@@ -14,9 +14,11 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -158,6 +160,43 @@ TEST(FontEffectDialog, ControlsChangeTheEffectAndTheSampleWithinTheirRanges)
     EXPECT_EQ(dialog.sample().font().Color, ColorToWindows(QColor(255, 0, 0)));
 }
 
+TEST(FontEffectDialog, TypedValuesBeyondTheRangesBecomeTheNearerBound)
+{
+    struct Case {
+        const char* control;
+        const char* typed;
+        int value;
+        std::function<int(const TextEffect&)> field;
+    };
+    const Case cases[] = {
+        {"alpha", "300", 100, [](const TextEffect& e) { return int(e.Alpha); }},
+        {"spray", "999", 255, [](const TextEffect& e) { return int(e.Spray); }},
+        {"angle", "-500", -360, [](const TextEffect& e) { return int(e.Angle); }},
+        {"shadowOffsetX", "-99", -20, [](const TextEffect& e) { return int(e.Shadow.OffsetX); }},
+        {"shadowOffsetY", "50", 20, [](const TextEffect& e) { return int(e.Shadow.OffsetY); }},
+        {"blur", "7", 7, [](const TextEffect& e) { return int(e.Blur); }},
+    };
+    // Left by Tab, or ended by Enter, which also confirms the dialog.
+    for (const bool byEnter : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string label = std::string(c.control) + (byEnter ? " Enter" : " Tab");
+            FontEffectDialog dialog;
+            Find<QGroupBox>(dialog, "shadow")->setChecked(true);  // its fields are usable
+            dialog.show();
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            auto* box = Find<QSpinBox>(dialog, c.control);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            QTest::keyClick(box, byEnter ? Qt::Key_Return : Qt::Key_Tab);
+            EXPECT_EQ(box->value(), c.value) << label;
+            EXPECT_EQ(c.field(dialog.effect()), c.value) << label;
+            EXPECT_EQ(dialog.result(), byEnter ? QDialog::Accepted : QDialog::Rejected) << label;
+        }
+    }
+}
+
 TEST(FontEffectDialog, StoredValuesBeyondTheRangesSurviveWhenNothingIsChanged)
 {
     // The settings keep whole bytes; a style written elsewhere may hold more than the dialog offers.
@@ -212,17 +251,77 @@ TEST(FontEffectDialog, ChosenFamiliesMapBackToTheFaceNamesTheSettingsKeep)
         {"黑体", QStringLiteral("Noto Serif CJK SC"), "宋体"},
         {"宋体", QStringLiteral("DejaVu Sans"), "DejaVu Sans"},
         {"Arial", QStringLiteral("Arial"), "Arial"},
+        {"宋体", QStringLiteral("Nimbus Sans [urw]"),
+         "Nimbus Sans"},  // foundry named in the dialog
     };
     for (const Case& c : cases) {
         LabelFont previous;
         previous.Name = c.previous;
         QFont font(c.family, 10);
         font.setBold(true);
-        const LabelFont result = FromQFont(font, previous);
+        const LabelFont result = FromQFont(font, previous, QFont(c.family, 10));
         EXPECT_EQ(result.Name, c.stored) << c.previous << " -> " << c.family.toStdString();
         EXPECT_EQ(result.Size, 10);
         EXPECT_TRUE(result.Style.bold);
     }
+}
+
+TEST(FontEffectDialog, AStyleFlagChangesOnlyWhereTheChosenFontDiffersFromTheOfferedOne)
+{
+    const struct {
+        FontStyleSet previous, offered, chosen, result;
+        const char* what;
+    } cases[] = {
+        {{.bold = true, .italic = true},
+         {.bold = true},
+         {.bold = true},
+         {.bold = true, .italic = true},
+         "italic the family cannot show survives"},
+        {{.bold = true, .italic = true}, {.bold = true}, {}, {.italic = true}, "bold switched off"},
+        {{},
+         {},
+         {.italic = true, .underline = true},
+         {.italic = true, .underline = true},
+         "italic and underline switched on"},
+        {{.strikeOut = true}, {.strikeOut = true}, {}, {}, "strike-out switched off"},
+    };
+    const auto qfont = [](const FontStyleSet& style) {
+        QFont font(QStringLiteral("Noto Serif CJK SC"), 20);
+        font.setBold(style.bold);
+        font.setItalic(style.italic);
+        font.setUnderline(style.underline);
+        font.setStrikeOut(style.strikeOut);
+        return font;
+    };
+    for (const auto& c : cases) {
+        LabelFont previous;
+        previous.Style = c.previous;
+        EXPECT_EQ(FromQFont(qfont(c.chosen), previous, qfont(c.offered)).Style, c.result) << c.what;
+    }
+
+    // The system dialog starts on a face the family has: bold without the italic it lacks.
+    LabelFont both;
+    both.Style = {.bold = true, .italic = true, .underline = true};
+    const QFont start = FontDialogStart(both);
+    EXPECT_TRUE(start.bold());
+    EXPECT_FALSE(start.italic());
+    EXPECT_TRUE(start.underline());
+    both.Name = "Nimbus Sans";
+    EXPECT_TRUE(FontDialogStart(both).italic());
+}
+
+TEST(FontEffectDialog, BoldAndItalicHaveBoxesOfTheirOwn)
+{
+    FontEffectDialog dialog;
+    LabelFont font;
+    font.Style = {.italic = true, .strikeOut = true};
+    dialog.setLabelFont(font);
+    EXPECT_FALSE(Find<QCheckBox>(dialog, "bold")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>(dialog, "italic")->isChecked());
+    Find<QCheckBox>(dialog, "bold")->click();
+    Find<QCheckBox>(dialog, "italic")->click();
+    EXPECT_EQ(dialog.labelFont().Style, (FontStyleSet{.bold = true, .strikeOut = true}));
+    EXPECT_EQ(dialog.sample().font().Style, dialog.labelFont().Style);
 }
 
 TEST(FontEffectDialog, TexturePicturesLoadFromAnySupportedKindReportFailuresAndClear)

@@ -99,11 +99,6 @@ void ChooseScale(jpeg_decompress_struct& info, QSize showSize)
     info.scale_denom = 1;
 }
 
-bool FitsPixelLimit(int64_t width, int64_t height)
-{
-    return width > 0 && height > 0 && width <= kMaxPicturePixels / height;
-}
-
 QImage FlattenOnWhite(const QImage& image)
 {
     if (!image.hasAlphaChannel())
@@ -151,7 +146,7 @@ QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSi
     jpeg_read_header(&info, TRUE);
     // The file's own size is held to the limit even when it will be reduced: a header is cheap
     // to forge, and what a forged one claims is not worth decoding.
-    if (!FitsPixelLimit(info.image_width, info.image_height)) {
+    if (!FitsPictureLimits(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         CheckPictureSize(path, info.image_width, info.image_height);
     }

@@ -106,7 +106,8 @@ Picture LoadPicture(const std::string& path, QSize showSize)
         picture.sourceBytes = bytes;
         break;
     case PictureKind::Metafile:
-        picture.image = extension == "emf" ? RenderEmf(bytes, path) : RenderWmf(bytes, path);
+        picture.image = RenderMetafile(
+            bytes, extension == "emf" ? MetafileKind::Enhanced : MetafileKind::Windows, path);
         break;
     default:
         picture.image = DecodeWithQt(bytes, extension.c_str(), path);

@@ -2,6 +2,7 @@
 
 #include "components/jpeg_codec.h"
 #include "support/image_bytes.h"
+#include "support/metafile_bytes.h"
 #include "support/temp_dir.h"
 
 #include <QColor>
@@ -141,16 +142,7 @@ std::string RedRectangleWmf(int width, int height)
     record(0x041B, {static_cast<uint16_t>(h - 10), static_cast<uint16_t>(w - 10), 10, 10});
     record(0x0000, {});  // end of file
 
-    std::string placeable;
-    PutLe(placeable, 0x9AC6CDD7, 4);
-    for (uint16_t word : {uint16_t{0}, uint16_t{0}, uint16_t{0}, w, h, uint16_t{96}})
-        PutLe(placeable, word, 2);
-    PutLe(placeable, 0, 4);
-    uint16_t checksum = 0;
-    for (size_t i = 0; i < placeable.size(); i += 2)
-        checksum ^= static_cast<uint16_t>(static_cast<uint8_t>(placeable[i]) |
-                                          static_cast<uint8_t>(placeable[i + 1]) << 8);
-    PutLe(placeable, checksum, 2);
+    const std::string placeable = PlaceableWmfHeader(w, h, 96);
 
     std::string header;
     const uint32_t words = 9 + static_cast<uint32_t>(records.size()) / 2;

@@ -138,3 +138,109 @@ std::string QuadrantEmf(MapMode mode, int width, int height, int deviceDpi, bool
         PutLittleEndian(header, field, 4);
     return header + records;
 }
+
+std::string TextEmf(const std::u16string& text, int width, int height, int pixelHeight)
+{
+    std::string records;
+    uint32_t count = 0;
+    const auto record = [&](uint32_t type, const std::string& body) {
+        PutLittleEndian(records, type, 4);
+        PutLittleEndian(records, 8 + static_cast<uint32_t>(body.size()), 4);
+        records += body;
+        ++count;
+    };
+    const auto fields = [](const std::vector<int>& values) {
+        std::string body;
+        for (int value : values)
+            PutLittleEndian(body, static_cast<uint32_t>(value), 4);
+        return body;
+    };
+    record(39, fields({1, 0, 0x00FFFFFF, 0}));  // white brush
+    record(37, fields({1}));
+    record(43, fields({0, 0, width, height}));
+    // EMR_EXTCREATEFONTINDIRECTW: a LOGFONTW of Arial, pixelHeight high.
+    std::string font = fields({2, -pixelHeight, 0, 0, 0, 400});
+    font += std::string(8, '\0');
+    const std::string face = "Arial";
+    for (size_t i = 0; i < 32; ++i)
+        PutLittleEndian(font, i < face.size() ? uint8_t(face[i]) : 0, 2);
+    record(82, font);
+    record(37, fields({2}));
+    // EMR_EXTTEXTOUTW: bounds, graphics mode, scales, then the EMRTEXT with the string and its
+    // advances after it.
+    const int chars = static_cast<int>(text.size());
+    const int stringOffset = 8 + 16 + 12 + 40;
+    const int stringBytes = (2 * chars + 3) / 4 * 4;
+    std::string body = fields({0, 0, width, height, 1, 0x3F800000, 0x3F800000});
+    body += fields({pixelHeight / 4, pixelHeight / 4, chars, stringOffset, 0, 0, 0, 0, 0,
+                    stringOffset + stringBytes});
+    for (char16_t c : text)
+        PutLittleEndian(body, c, 2);
+    body.resize(size_t(stringOffset - 8 + stringBytes), '\0');
+    for (int i = 0; i < chars; ++i)
+        PutLittleEndian(body, static_cast<uint32_t>(pixelHeight / 2), 4);
+    record(84, body);
+    record(14, fields({0, 16, 20}));
+
+    const uint32_t headerSize = 108;
+    std::string header;
+    for (uint32_t field :
+         {1u, headerSize, 0u, 0u, uint32_t(width - 1), uint32_t(height - 1), 0u, 0u,
+          uint32_t(width * 2540 / 96), uint32_t(height * 2540 / 96), 0x464D4520u, 0x10000u,
+          headerSize + static_cast<uint32_t>(records.size()), count + 1})
+        PutLittleEndian(header, field, 4);
+    PutLittleEndian(header, 3, 2);
+    PutLittleEndian(header, 0, 2);
+    for (uint32_t field : {0u, 0u, 0u, 960u, 960u, 254u, 254u, 0u, 0u, 0u, 254000u, 254000u})
+        PutLittleEndian(header, field, 4);
+    return header + records;
+}
+
+std::string TextWmf(const std::string& text, int width, int height, int pixelHeight)
+{
+    std::string records;
+    uint32_t largestRecord = 0;
+    const auto record = [&](uint16_t function, const std::string& params) {
+        const uint32_t words = 3 + static_cast<uint32_t>(params.size() + 1) / 2;
+        largestRecord = std::max(largestRecord, words);
+        PutLittleEndian(records, words, 4);
+        PutLittleEndian(records, function, 2);
+        records += params;
+        if (params.size() % 2)
+            records.push_back('\0');
+    };
+    const auto words = [](const std::vector<int>& values) {
+        std::string params;
+        for (int value : values)
+            PutLittleEndian(params, static_cast<uint16_t>(value), 2);
+        return params;
+    };
+    record(0x0103, words({8}));  // anisotropic, the usual clip-art layout
+    record(0x020B, words({0, 0}));
+    record(0x020C, words({height, width}));
+    record(0x02FC, words({0, 0xFFFF, 0x00FF, 0}));  // white brush, object 0
+    record(0x012D, words({0}));
+    record(0x041B, words({height, width, 0, 0}));
+    // CreateFontIndirect: height, width, escapement, orientation, weight, then eight bytes of
+    // flags and the face name. Object 1.
+    std::string font = words({-pixelHeight, 0, 0, 0, 400});
+    font += std::string(8, '\0');
+    font += std::string("Arial").append(32 - 5, '\0');
+    record(0x02FB, font);
+    record(0x012D, words({1}));
+    std::string textOut = words({static_cast<int>(text.size())}) + text;
+    if (textOut.size() % 2)
+        textOut.push_back('\0');
+    textOut += words({pixelHeight / 4, pixelHeight / 4});  // y, x
+    record(0x0521, textOut);
+    record(0x0000, "");
+
+    std::string out = PlaceableWmfHeader(width, height, 96);
+    for (int word : {1, 9, 0x0300})
+        PutLittleEndian(out, static_cast<uint16_t>(word), 2);
+    PutLittleEndian(out, 9 + static_cast<uint32_t>(records.size()) / 2, 4);
+    PutLittleEndian(out, 2, 2);
+    PutLittleEndian(out, largestRecord, 4);
+    PutLittleEndian(out, 0, 2);
+    return out + records;
+}

@@ -86,7 +86,10 @@ QImage RenderMetafileDrawing(const MetafileDrawing& drawing, MetafileKind kind,
         ThrowLoadError(path, MetafileProblemText(drawing.problem, kind));
     const QSize size = drawing.size;
     CheckPictureSize(path, size.width(), size.height());
-    const QByteArray svg = SanitizeSvg(drawing.svg);
+    bool tooComplex = false;
+    const QByteArray svg = SanitizeSvg(drawing.svg, &tooComplex);
+    if (tooComplex)
+        ThrowLoadError(path, "the drawing is too complex to show");
     QSvgRenderer renderer(svg);
     if (svg.isEmpty() || !renderer.isValid())
         ThrowLoadError(path, "the drawing could not be rendered");

@@ -28,7 +28,7 @@ SandboxLimits WorkerLimits()
     limits.cpuSeconds = 5;
     limits.wallMilliseconds = 8000;
     limits.maxInputBytes = size_t(kMaxPictureFileBytes) + 1;
-    limits.maxOutputBytes = size_t{64} << 20;
+    limits.maxOutputBytes = size_t{32} << 20;
     return limits;
 }
 
@@ -125,7 +125,8 @@ QImage RenderMetafile(const QByteArray& bytes, MetafileKind kind, const std::str
     } else if (answer.size() >= 9 && answer[0] == 'O') {
         const auto side = [](uint32_t value) { return int(std::min<uint32_t>(value, 1u << 30)); };
         drawing.size = QSize(side(TakeNumber(answer, 1)), side(TakeNumber(answer, 5)));
-        drawing.svg = QByteArray(answer.data() + 9, qsizetype(answer.size() - 9));
+        // Read in place: the answer outlives the drawing.
+        drawing.svg = QByteArray::fromRawData(answer.data() + 9, qsizetype(answer.size() - 9));
     } else {
         drawing.problem = MetafileProblem::ConverterFailed;
     }

@@ -79,11 +79,13 @@ bool IsLink(const QXmlStreamAttribute& attribute)
 // Writes the element's attributes that are safe; false when the element itself must go (an
 // image of anything but embedded data, a link to outside the document).
 bool WriteAttributes(QXmlStreamWriter& out, QStringView element,
-                     const QXmlStreamAttributes& attributes)
+                     const QXmlStreamAttributes& attributes, qsizetype& drawingCharacters)
 {
     QXmlStreamAttributes kept;
     for (const QXmlStreamAttribute& attribute : attributes) {
         const QStringView value = attribute.value();
+        if (!IsLink(attribute))
+            drawingCharacters += value.size();
         if (IsLink(attribute)) {
             const bool safe =
                 element == u"image" ? IsEmbeddedPicture(value) : IsLocalReference(value);
@@ -120,8 +122,11 @@ void SkipElement(QXmlStreamReader& in)
 
 }  // namespace
 
-QByteArray SanitizeSvg(const QByteArray& svg)
+QByteArray SanitizeSvg(const QByteArray& svg, bool* tooComplex)
 {
+    qsizetype drawingCharacters = 0;
+    if (tooComplex)
+        *tooComplex = false;
     QXmlStreamReader in(svg);
     QByteArray cleaned;
     QXmlStreamWriter out(&cleaned);
@@ -142,9 +147,15 @@ QByteArray SanitizeSvg(const QByteArray& svg)
                 out.writeNamespace(kXlinkNamespace, "xlink");
                 rooted = true;
             }
-            if (!known || depth >= kMaxDepth || !WriteAttributes(out, name, in.attributes())) {
+            if (!known || depth >= kMaxDepth ||
+                !WriteAttributes(out, name, in.attributes(), drawingCharacters)) {
                 SkipElement(in);
                 continue;
+            }
+            if (drawingCharacters > kMaxDrawingCharacters) {
+                if (tooComplex)
+                    *tooComplex = true;
+                return {};
             }
             ++depth;
         } else if (token == QXmlStreamReader::EndElement && depth > 0) {

@@ -10,5 +10,9 @@
 // scripts, styles or unknown elements; links only to elements of the same document ("#id");
 // images only as embedded PNG, JPEG, BMP or GIF data whose bytes are what they claim; nesting
 // at most 256 deep. Parsing stops at the first XML error and keeps what came before it. Empty
-// when no <svg> root came before the first error.
-QByteArray SanitizeSvg(const QByteArray& svg);
+// when no <svg> root came before the first error, or when the drawing holds more than
+// kMaxDrawingCharacters of coordinates and other attributes (embedded pictures not counted):
+// drawing that much would hold the caller for many seconds.
+QByteArray SanitizeSvg(const QByteArray& svg, bool* tooComplex = nullptr);
+
+inline constexpr qsizetype kMaxDrawingCharacters = 8 << 20;

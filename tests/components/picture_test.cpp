@@ -399,3 +399,33 @@ TEST(LoadPictureTest, ShowSizeLeavesOtherKindsWhole)
     WriteFileBytes(path, EncodedImage(TwoColourImage(800, 600), "png"));
     EXPECT_EQ(LoadPicture(path, QSize(100, 100)).image.size(), QSize(800, 600));
 }
+
+// A texture is drawn inside a label of at most kMaxTextureSide a side, so a larger picture is kept
+// fitted within that, its shape kept; a JPEG still keeps the file's bytes for its texture file.
+TEST(LoadTexturePictureTest, FitsLargePicturesAndKeepsJpegBytes)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QSize size;
+    };
+    const std::vector<Case> cases = {
+        {"wide.jpg", EncodeJpeg(TwoColourImage(10000, 2000), 90).toStdString(), {8192, 1638}},
+        {"tall.png", EncodedImage(TwoColourImage(100, 9000), "png"), {91, 8192}},
+        {"small.jpg", EncodedImage(TwoColourImage(800, 600), "jpg"), {800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        WriteFileBytes(path, c.bytes);
+        const Picture picture = LoadTexturePicture(path);
+        const QImage& image = picture.image;
+        EXPECT_EQ(image.size(), c.size);
+        EXPECT_TRUE(Near(image.pixel(image.width() / 4, image.height() / 2), qRgb(255, 0, 0)));
+        EXPECT_TRUE(Near(image.pixel(image.width() * 3 / 4, image.height() / 2), qRgb(0, 0, 255)));
+        if (picture.kind == PictureKind::Jpeg) {
+            EXPECT_EQ(PictureToJpeg(picture).toStdString(), c.bytes);
+        }
+    }
+}

@@ -32,17 +32,6 @@ void PutBigEndian(std::string& out, uint32_t value)
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-uint32_t Crc32(const std::string& bytes)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
 std::string PngChunk(const std::string& type, const std::string& data, uint32_t claimedLength)
 {
     std::string out;

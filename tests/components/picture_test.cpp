@@ -155,17 +155,6 @@ std::string RedRectangleWmf(int width, int height)
     return placeable + header + records;
 }
 
-uint32_t Crc32(const std::string& bytes)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
 // A PNG whose header claims width × height RGB pixels, followed by a little image data.
 std::string PngWithSize(uint32_t width, uint32_t height)
 {

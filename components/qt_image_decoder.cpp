@@ -103,7 +103,7 @@ std::optional<int64_t> GifPictureData(const QByteArray& bytes)
     const qsizetype size = bytes.size();
     constexpr qsizetype kScreenEnd = 13;  // signature and logical screen descriptor
     if (size < kScreenEnd)
-        return false;
+        return std::nullopt;
     qsizetype at = kScreenEnd;
     const auto colourTable = [&](uchar flags) {
         return (flags & 0x80) ? qsizetype{3} << ((flags & 0x07) + 1) : 0;

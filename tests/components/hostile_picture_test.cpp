@@ -243,6 +243,7 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
          }(),
          'R'},
         {"screen.gif", GifClaiming(30'000, 3'000), 'R'},
+        {"header-only.gif", std::string("GIF89a\0", 7), 'R'},  // read past its end once
         {"text-after-data.ico", IconWithPng(textAfterData), 'R'},
         {"long-line.emf", LongPolylineEmf(3'500'000), 'R'},
         {"plain.png", SmallPng(2000, 1000), 'L'},

@@ -7,6 +7,7 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE declared first
 #include <cstdlib>
@@ -60,6 +61,21 @@ void InstallErrors(JpegErrors& errors)
 constexpr J_COLOR_SPACE kRgb32Space =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
+// A progressive file decodes every scan over the whole picture again; a forged one with tens of
+// thousands of tiny scans costs minutes. Real encoders write about ten.
+constexpr int kMaxJpegScans = 500;
+
+void OnProgress(j_common_ptr info)
+{
+    const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
+    if (decoder->input_scan_number > kMaxJpegScans) {
+        auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+        std::snprintf(errors->message, sizeof errors->message,
+                      "the JPEG data has more than %d scans", kMaxJpegScans);
+        std::longjmp(errors->jump, 1);
+    }
+}
+
 // Working memory libjpeg may take besides the picture itself (a progressive file keeps all its
 // coefficients); a header claiming more is refused before anything is allocated.
 constexpr long kMaxJpegWorkBytes = 1L << 30;
@@ -99,11 +115,6 @@ void ChooseScale(jpeg_decompress_struct& info, QSize showSize)
     info.scale_denom = 1;
 }
 
-bool FitsPixelLimit(int64_t width, int64_t height)
-{
-    return width > 0 && height > 0 && width <= kMaxPicturePixels / height;
-}
-
 QImage FlattenOnWhite(const QImage& image)
 {
     if (!image.hasAlphaChannel())
@@ -133,31 +144,40 @@ const char* KindName(PictureKind kind)
 
 }  // namespace
 
-QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSize)
+QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSize, int maxSide)
 {
     jpeg_decompress_struct info{};
     JpegErrors errors;
     InstallErrors(errors);
     info.err = &errors.manager;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = OnProgress;
+    QSize fitted;
     QImage image;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         ThrowLoadError(path, errors.message);
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress;
     info.mem->max_memory_to_use = kMaxJpegWorkBytes;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     // The file's own size is held to the limit even when it will be reduced: a header is cheap
     // to forge, and what a forged one claims is not worth decoding.
-    if (!FitsPixelLimit(info.image_width, info.image_height)) {
+    if (!FitsPictureLimits(info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         CheckPictureSize(path, info.image_width, info.image_height);
     }
 
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : kRgb32Space;
+    if (maxSide > 0 && std::max(info.image_width, info.image_height) > JDIMENSION(maxSide)) {
+        fitted = QSize(int(info.image_width), int(info.image_height))
+                     .scaled(maxSide, maxSide, Qt::KeepAspectRatio);
+        showSize = fitted;
+    }
     ChooseScale(info, showSize);
     jpeg_calc_output_dimensions(&info);
     image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
@@ -176,6 +196,8 @@ QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSi
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    if (fitted.isValid() && image.size() != fitted)
+        image = image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -22,5 +22,8 @@ QByteArray PictureToJpeg(const Picture& picture);
 // Decodes the JPEG file bytes (path only names the file in errors) into 32-bit pixels. A valid
 // showSize lets libjpeg reduce the picture while decoding (DCT scaling by n/8) to the smallest
 // size that still covers showSize in both directions. Truncated data, a header claiming more
-// pixels than we decode, or anything libjpeg rejects throws PictureError.
-QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSize = QSize());
+// pixels than we decode, or anything libjpeg rejects throws PictureError. A maxSide above 0 fits a
+// larger picture within maxSide × maxSide, keeping its shape (reduced while decoding, then
+// smoothly).
+QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSize = QSize(),
+                  int maxSide = 0);

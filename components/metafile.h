@@ -1,24 +1,77 @@
 #pragma once
 // Windows metafiles (drawings, not pixels) rendered to pixels at their natural size: enhanced
-// metafiles through libemf2svg, old-style metafiles through libwmf's SVG output, both drawn by
-// Qt SVG. The records are walked first, so that a cut-off or inflated file is refused before a
-// converter sees it.
+// metafiles through libemf2svg, old-style metafiles through libwmf, both as SVG drawn by Qt SVG.
+// The records are walked first, so that a cut-off or inflated file is refused before a converter
+// sees it. The converters are C parsers with a history of faults, so they run in a worker process
+// of their own (metafile_sandbox.cpp) that cannot read any file, and what they write is cleaned of
+// everything but drawing (svg_sanitizer.h) before Qt SVG reads it.
 
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 // The screen resolution a metafile's physical size is shown at, as on a Windows desktop.
 inline constexpr double kMetafileDotsPerInch = 96.0;
 
-// Renders an enhanced metafile (.emf) on a transparent background. Throws PictureError.
-QImage RenderEmf(const QByteArray& bytes, const std::string& path);
+enum class MetafileKind : uint8_t { Enhanced = 'E', Windows = 'W' };
 
-// Renders an old-style metafile (.wmf), with or without a placeable header, on a transparent
-// background. Throws PictureError.
-QImage RenderWmf(const QByteArray& bytes, const std::string& path);
+// Why a metafile could not be converted; passed from the worker as one byte.
+enum class MetafileProblem : uint8_t {
+    None,
+    NotValid,
+    Truncated,
+    Damaged,
+    ConverterFailed,
+    OutOfMemory,
+    Unsafe,  // the worker could not be shut off from files, or broke its own limits
+};
 
-// Draws an SVG document over a transparent picture of the given size; used by both renderers.
-QImage RenderSvgDocument(const QByteArray& svg, QSize size, const std::string& path);
+// The reason shown to the user for a problem with a metafile of that kind.
+std::string MetafileProblemText(MetafileProblem problem, MetafileKind kind);
+
+// A metafile as a converter drew it: its natural size in pixels and the SVG document, or the
+// problem that stopped it.
+struct MetafileDrawing {
+    MetafileProblem problem = MetafileProblem::None;
+    QSize size;
+    QByteArray svg;
+};
+
+// Walks the records: each lies whole inside the file and the last one ends the drawing.
+MetafileProblem CheckMetafileRecords(const QByteArray& bytes, MetafileKind kind);
+
+// One conversion, in two steps: the constructor reads what the converter needs from files
+// (fonts, character-set tables) before any byte of the metafile is parsed, and convert() then
+// works in memory only, so it can run after the process has been closed to files.
+class MetafileConverter {
+public:
+    // `bytes` is only looked at to know what to prepare (fonts only for drawings with text).
+    MetafileConverter(MetafileKind kind, const QByteArray& bytes);
+    ~MetafileConverter();
+    MetafileConverter(const MetafileConverter&) = delete;
+    MetafileConverter& operator=(const MetafileConverter&) = delete;
+
+    MetafileDrawing convert(const QByteArray& bytes);
+
+private:
+    struct Wmf;
+    MetafileKind kind_;
+    std::unique_ptr<Wmf> wmf_;
+};
+
+// Renders a metafile on a transparent background at its natural size, converting it in a worker
+// process. Throws PictureError naming the file.
+QImage RenderMetafile(const QByteArray& bytes, MetafileKind kind, const std::string& path);
+
+// The same in this process: for fuzzing and for measuring what the worker costs. Not for files
+// from outside.
+QImage RenderMetafileInProcess(const QByteArray& bytes, MetafileKind kind, const std::string& path);
+
+// The converter's SVG, cleaned, drawn over a transparent picture of the given size. Throws
+// PictureError naming the file.
+QImage RenderMetafileDrawing(const MetafileDrawing& drawing, MetafileKind kind,
+                             const std::string& path);

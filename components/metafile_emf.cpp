@@ -1,7 +1,7 @@
-// Enhanced metafiles: a header record that states the drawing's frame, then records of
-// (type, size) each, up to an end-of-file record.
+// Enhanced metafiles: a header record that states the drawing's frame and its reference device,
+// then records of (type, size) each, up to an end-of-file record.
 
-#include "components/metafile.h"
+#include "components/metafile_parts.h"
 #include "components/picture_limits.h"
 
 #include <emf2svg.h>
@@ -26,65 +26,88 @@ int64_t I32(const QByteArray& bytes, qsizetype at)
     return static_cast<int32_t>(U32(bytes, at));
 }
 
-// Every record lies whole inside the file and the last one ends the drawing.
-void CheckRecords(const QByteArray& bytes, const std::string& path)
+// The reference device's resolution in dots per inch (its size in pixels over its size in
+// millimetres); 96 when the header does not say.
+double DeviceDotsPerInch(const QByteArray& bytes, qsizetype pixelsAt, qsizetype millimetresAt)
+{
+    const double pixels = static_cast<double>(I32(bytes, pixelsAt));
+    const double millimetres = static_cast<double>(I32(bytes, millimetresAt));
+    if (pixels <= 0 || millimetres <= 0)
+        return kMetafileDotsPerInch;
+    return pixels * 25.4 / millimetres;
+}
+
+}  // namespace
+
+MetafileProblem CheckEmfRecords(const QByteArray& bytes)
 {
     if (bytes.size() < kHeaderMinimum || U32(bytes, 0) != kHeaderRecord ||
         U32(bytes, 40) != kEmfSignature)
-        ThrowLoadError(path, "not a valid EMF file");
+        return MetafileProblem::NotValid;
     qsizetype at = 0;
     while (at + 8 <= bytes.size()) {
         const uint32_t type = U32(bytes, at);
         const uint32_t size = U32(bytes, at + 4);
-        if (size < 8 || size % 4 != 0 || size > static_cast<uint64_t>(bytes.size() - at))
-            ThrowLoadError(path, size > static_cast<uint64_t>(bytes.size() - at)
-                                     ? "the file is truncated"
-                                     : "the EMF records are damaged");
+        if (size > static_cast<uint64_t>(bytes.size() - at))
+            return MetafileProblem::Truncated;
+        if (size < 8 || size % 4 != 0)
+            return MetafileProblem::Damaged;
         if (type == kEndOfFileRecord)
-            return;
+            return MetafileProblem::None;
         at += size;
     }
-    ThrowLoadError(path, "the file is truncated");
+    return MetafileProblem::Truncated;
 }
 
-// The natural size: the frame (in 0.01 mm) at screen resolution, or the bounds in device
-// pixels when a writer left the frame empty.
-QSize NaturalSize(const QByteArray& bytes, const std::string& path)
+QSize EmfNaturalSize(const QByteArray& bytes)
 {
+    // The frame is in 0.01 mm; a writer that left it empty still states the bounds, in pixels
+    // of its reference device.
     const double frameWidth = static_cast<double>(I32(bytes, 32) - I32(bytes, 24));
     const double frameHeight = static_cast<double>(I32(bytes, 36) - I32(bytes, 28));
     double width = std::round(frameWidth * kMetafileDotsPerInch / 2540.0);
     double height = std::round(frameHeight * kMetafileDotsPerInch / 2540.0);
     if (width <= 0 || height <= 0) {
-        width = static_cast<double>(I32(bytes, 16) - I32(bytes, 8) + 1);
-        height = static_cast<double>(I32(bytes, 20) - I32(bytes, 12) + 1);
+        const bool hasDevice = U32(bytes, 4) >= kHeaderMinimum;
+        const double xDpi = hasDevice ? DeviceDotsPerInch(bytes, 72, 80) : kMetafileDotsPerInch;
+        const double yDpi = hasDevice ? DeviceDotsPerInch(bytes, 76, 84) : kMetafileDotsPerInch;
+        width = std::round(static_cast<double>(I32(bytes, 16) - I32(bytes, 8) + 1) *
+                           kMetafileDotsPerInch / xDpi);
+        height = std::round(static_cast<double>(I32(bytes, 20) - I32(bytes, 12) + 1) *
+                            kMetafileDotsPerInch / yDpi);
     }
-    CheckPictureSize(path, static_cast<int64_t>(width), static_cast<int64_t>(height));
-    return QSize(static_cast<int>(width), static_cast<int>(height));
+    // Out-of-range claims become an empty or huge size that the caller's size check refuses.
+    const auto clampSide = [](double side) {
+        return static_cast<int>(std::clamp(side, 0.0, double(kMaxPictureSide) + 1));
+    };
+    return QSize(clampSide(width), clampSide(height));
 }
 
-}  // namespace
-
-QImage RenderEmf(const QByteArray& bytes, const std::string& path)
+MetafileDrawing ConvertEmf(const QByteArray& bytes)
 {
-    CheckRecords(bytes, path);
-    const QSize size = NaturalSize(bytes, path);
+    MetafileDrawing drawing;
+    drawing.problem = CheckEmfRecords(bytes);
+    if (drawing.problem != MetafileProblem::None)
+        return drawing;
+    drawing.size = EmfNaturalSize(bytes);
+    if (!FitsPictureLimits(drawing.size.width(), drawing.size.height()))
+        return drawing;  // the caller names the size it refuses
 
     char nameSpace[] = "";
     generatorOptions options{};
     options.nameSpace = nameSpace;
     options.svgDelimiter = true;
     options.emfplus = true;
-    options.imgWidth = size.width();
-    options.imgHeight = size.height();
+    options.imgWidth = drawing.size.width();
+    options.imgHeight = drawing.size.height();
     QByteArray input = bytes;  // the converter takes a mutable buffer
     char* svg = nullptr;
     size_t svgLength = 0;
     const int converted =
         emf2svg(input.data(), static_cast<size_t>(input.size()), &svg, &svgLength, &options);
-    const QByteArray document(svg, svg ? static_cast<qsizetype>(svgLength) : 0);
+    drawing.svg = QByteArray(svg, svg ? static_cast<qsizetype>(svgLength) : 0);
     std::free(svg);
-    if (!converted || document.isEmpty())
-        ThrowLoadError(path, "the EMF drawing could not be converted");
-    return RenderSvgDocument(document, size, path);
+    if (!converted || drawing.svg.isEmpty())
+        drawing.problem = MetafileProblem::ConverterFailed;
+    return drawing;
 }

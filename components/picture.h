@@ -38,6 +38,21 @@ std::string MessageNamingFile(const PictureError& error, const std::string& path
 // below showSize). Throws PictureError.
 Picture LoadPicture(const std::string& path, QSize showSize = QSize());
 
+// The longest side a texture is kept at: a texture is drawn inside a label, and a label is never
+// drawn larger than this.
+inline constexpr int kMaxTextureSide = 8192;
+
+// Loads a texture: as LoadPicture, but a picture larger than kMaxTextureSide on a side is kept
+// fitted within kMaxTextureSide × kMaxTextureSide (a JPEG reduced while decoding). A JPEG keeps
+// the file's own bytes, so its texture file is written back unchanged. Throws PictureError.
+Picture LoadTexturePicture(const std::string& path);
+
+// The decoding behind LoadPicture, from the file's bytes, the kind named by its extension (lower
+// case, no dot) and the path (for messages). maxSide as for LoadTexturePicture, 0 for none.
+// Safe to call from any thread. Throws PictureError.
+Picture DecodePicture(const QByteArray& bytes, const std::string& extension,
+                      const std::string& path, QSize showSize = QSize(), int maxSide = 0);
+
 // The extensions LoadPicture understands, lower case without dot: png gif jpg jpeg bmp ico emf wmf.
 std::span<const char* const> PictureExtensions();
 

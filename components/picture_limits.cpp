@@ -5,11 +5,17 @@ void ThrowLoadError(const std::string& path, const std::string& reason)
     throw PictureError("Cannot load picture \"" + path + "\": " + reason);
 }
 
+bool FitsPictureLimits(int64_t width, int64_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
+           width <= kMaxPicturePixels / height;
+}
+
 void CheckPictureSize(const std::string& path, int64_t width, int64_t height)
 {
     if (width <= 0 || height <= 0)
         ThrowLoadError(path, "the picture has no size");
-    if (width > kMaxPicturePixels / height)
+    if (!FitsPictureLimits(width, height))
         ThrowLoadError(path, "the picture claims " + std::to_string(width) + " x " +
                                  std::to_string(height) + " pixels, more than can be shown");
 }

@@ -15,13 +15,20 @@
 // The largest picture we decode: 120 megapixels (about 460 MB as 32-bit pixels) covers the
 // largest camera photos; a header that claims more is taken as hostile.
 inline constexpr int64_t kMaxPicturePixels = 120'000'000;
+// The longest side we decode: wider than any panorama a screen saver shows, and within the signed
+// 16-bit coordinates of X11 and of Qt's painting. A strip of 1 x 100 million pixels fits the
+// pixel count but costs seconds to scale to a screen.
+inline constexpr int64_t kMaxPictureSide = 32767;
 // The largest file we read into memory at all.
 inline constexpr int64_t kMaxPictureFileBytes = int64_t{512} << 20;
 
 // Throws the PictureError for a file that could not be loaded: the reason and the file's path.
 [[noreturn]] void ThrowLoadError(const std::string& path, const std::string& reason);
 
-// Throws unless width × height is a real picture within kMaxPicturePixels.
+// True when width × height is a real picture within kMaxPictureSide and kMaxPicturePixels.
+bool FitsPictureLimits(int64_t width, int64_t height);
+
+// Throws unless FitsPictureLimits(width, height).
 void CheckPictureSize(const std::string& path, int64_t width, int64_t height);
 
 // The unsigned little-endian number of size bytes (1 to 4) at offset at; the caller has checked

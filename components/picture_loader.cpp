@@ -2,6 +2,7 @@
 #include "components/metafile.h"
 #include "components/picture.h"
 #include "components/picture_limits.h"
+#include "components/png_decoder.h"
 #include "components/qt_image_decoder.h"
 
 #include <algorithm>
@@ -88,31 +89,55 @@ bool HasPictureExtension(const std::string& fileName)
     return KindOfExtension(LowerExtension(fileName)) != PictureKind::None;
 }
 
-Picture LoadPicture(const std::string& path, QSize showSize)
+Picture DecodePicture(const QByteArray& bytes, const std::string& extension,
+                      const std::string& path, QSize showSize, int maxSide)
 {
-    const std::string extension = LowerExtension(path);
     const PictureKind kind = KindOfExtension(extension);
     if (kind == PictureKind::None)
         ThrowLoadError(path, "unknown picture file extension");
-
-    const QByteArray bytes = ReadWholeFile(path);
+    if (bytes.isEmpty())
+        ThrowLoadError(path, "the file is empty");
     Picture picture;
     picture.kind = kind;
     picture.sourcePath = path;
     switch (kind) {
     case PictureKind::Jpeg:
-        picture.image = DecodeJpeg(bytes, path, showSize);
+        picture.image = DecodeJpeg(bytes, path, showSize, maxSide);
         // Kept only for JPEG: its texture file is these bytes, unchanged.
         picture.sourceBytes = bytes;
         break;
+    case PictureKind::Png:
+        picture.image = DecodePng(bytes, path);
+        break;
     case PictureKind::Metafile:
-        picture.image = extension == "emf" ? RenderEmf(bytes, path) : RenderWmf(bytes, path);
+        picture.image = RenderMetafile(
+            bytes, extension == "emf" ? MetafileKind::Enhanced : MetafileKind::Windows, path);
         break;
     default:
         picture.image = DecodeWithQt(bytes, extension.c_str(), path);
         break;
     }
+    const QSize size = picture.image.size();
+    if (maxSide > 0 && (size.width() > maxSide || size.height() > maxSide))
+        picture.image =
+            picture.image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return picture;
+}
+
+Picture LoadPicture(const std::string& path, QSize showSize)
+{
+    const std::string extension = LowerExtension(path);
+    if (KindOfExtension(extension) == PictureKind::None)
+        ThrowLoadError(path, "unknown picture file extension");
+    return DecodePicture(ReadWholeFile(path), extension, path, showSize);
+}
+
+Picture LoadTexturePicture(const std::string& path)
+{
+    const std::string extension = LowerExtension(path);
+    if (KindOfExtension(extension) == PictureKind::None)
+        ThrowLoadError(path, "unknown picture file extension");
+    return DecodePicture(ReadWholeFile(path), extension, path, QSize(), kMaxTextureSide);
 }
 
 std::string MessageNamingFile(const PictureError& error, const std::string& path)

@@ -5,12 +5,15 @@
 #include "components/qt_image_decoder.h"
 
 #include "components/picture_limits.h"
+#include "components/png_decoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -21,7 +24,17 @@ struct BitmapLayout {
     int64_t width = 0;
     int64_t height = 0;
     int64_t dataEnd = 0;
+    bool runLength = false;
+    int64_t compressedBytes = 0;
 };
+
+// A run of RLE data paints at most 255 pixels with 2 bytes; a file that claims more pixels than
+// 256 per byte of its data could fill them only with skips and an early end, leaving the rest
+// blank, which is what a forged size does to make a 1 KB file cost gigabytes.
+constexpr int64_t kMaxPixelsPerRunLengthByte = 256;
+// LZW codes grow one pixel longer per code up to 4096 table entries: at best about 2730 pixels a
+// byte once the table is full.
+constexpr int64_t kMaxPixelsPerLzwByte = 4096;
 
 std::optional<BitmapLayout> ReadBitmapLayout(const QByteArray& bytes)
 {
@@ -49,11 +62,18 @@ std::optional<BitmapLayout> ReadBitmapLayout(const QByteArray& bytes)
         imageSize = ReadLittleEndian(bytes, 34, 4);
     }
     constexpr int64_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
+    // The data size is worked out only for sizes we decode at all, so that no product of
+    // claimed numbers can overflow.
+    if (!FitsPictureLimits(layout.width, layout.height))
+        return layout;
     int64_t dataSize = 0;
-    if (compression == kRgb || compression == kBitFields || compression == kAlphaBitFields)
-        dataSize = (layout.width * bitCount + 31) / 32 * 4 * layout.height;
-    else if (compression == kRle8 || compression == kRle4)
+    if (compression == kRgb || compression == kBitFields || compression == kAlphaBitFields) {
+        dataSize = (layout.width * std::min<int64_t>(bitCount, 64) + 31) / 32 * 4 * layout.height;
+    } else if (compression == kRle8 || compression == kRle4) {
         dataSize = imageSize;
+        layout.runLength = true;
+        layout.compressedBytes = std::min<int64_t>(imageSize, bytes.size() - dataOffset);
+    }
     layout.dataEnd = dataOffset + dataSize;
     return layout;
 }
@@ -68,26 +88,35 @@ void CheckBitmap(const QByteArray& bytes, const std::string& path)
     CheckPictureSize(path, layout->width, layout->height);
     if (layout->dataEnd > bytes.size())
         ThrowLoadError(path, "the file is truncated");
+    if (layout->runLength &&
+        layout->width * layout->height >
+            (std::max<int64_t>(layout->compressedBytes, 0) + 256) * kMaxPixelsPerRunLengthByte)
+        ThrowLoadError(path, "the compressed data is too short for the " +
+                                 std::to_string(layout->width) + " x " +
+                                 std::to_string(layout->height) + " pixels the file claims");
 }
 
-// Walks the blocks of a GIF up to the end of its first picture's data.
-bool GifComplete(const QByteArray& bytes)
+// Walks the blocks of a GIF up to the end of its first picture's data; the bytes of that data
+// when it is all there.
+std::optional<int64_t> GifPictureData(const QByteArray& bytes)
 {
     const qsizetype size = bytes.size();
     constexpr qsizetype kScreenEnd = 13;  // signature and logical screen descriptor
     if (size < kScreenEnd)
-        return false;
+        return std::nullopt;
     qsizetype at = kScreenEnd;
     const auto colourTable = [&](uchar flags) {
         return (flags & 0x80) ? qsizetype{3} << ((flags & 0x07) + 1) : 0;
     };
     at += colourTable(static_cast<uchar>(bytes[10]));
+    int64_t data = 0;
     const auto skipSubBlocks = [&]() {
         while (at < size) {
             const uchar length = static_cast<uchar>(bytes[at++]);
             if (length == 0)
                 return true;
             at += length;
+            data += length;
         }
         return false;
     };
@@ -96,18 +125,40 @@ bool GifComplete(const QByteArray& bytes)
         if (block == 0x21) {  // extension: label, then data sub-blocks
             ++at;
             if (!skipSubBlocks())
-                return false;
+                return std::nullopt;
         } else if (block == 0x2C) {  // image descriptor, optional colour table, code size, data
             if (at + 9 > size)
-                return false;
+                return std::nullopt;
             at += 9 + colourTable(static_cast<uchar>(bytes[at + 8]));
             ++at;
-            return skipSubBlocks();
+            data = 0;
+            if (!skipSubBlocks() || at > size)
+                return std::nullopt;
+            return data;
         } else {
-            return false;  // the trailer before any picture, or damage
+            return std::nullopt;  // the trailer before any picture, or damage
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+// Qt's ICO reader decodes a PNG inside an icon with Qt's own PNG reader, which has none of our
+// bounds: every embedded PNG must pass ours first.
+void CheckIconPngs(const QByteArray& bytes, const std::string& path)
+{
+    if (bytes.size() < 6)
+        return;  // Qt's reader refuses it
+    const int count = int(ReadLittleEndian(bytes, 4, 2));
+    for (int i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
+        const qsizetype entry = 6 + 16 * i;
+        const int64_t size = ReadLittleEndian(bytes, entry + 8, 4);
+        const int64_t offset = ReadLittleEndian(bytes, entry + 12, 4);
+        if (offset + size > bytes.size() || offset < 0)
+            ThrowLoadError(path, "the file is truncated");
+        const QByteArray image = bytes.mid(offset, size);
+        if (image.startsWith("\x89PNG\r\n\x1a\n"))
+            DecodePng(image, path);
+    }
 }
 
 std::string UpperFormat(const char* format)
@@ -128,8 +179,12 @@ QImage DecodeWithQt(const QByteArray& bytes, const char* format, const std::stri
     QImageReader reader(&buffer, format);
     // The decoder is the one the extension names; a PNG called .bmp is not a bitmap.
     reader.setAutoDetectImageFormat(false);
-    // Qt's own cap (128 MB in Qt 6.4) would refuse ordinary large photos; ours is the pixel limit.
-    reader.setAllocationLimit(static_cast<int>((kMaxPicturePixels * 4 >> 20) + 1));
+    // Qt's own cap (128 MB in Qt 6.4) would refuse ordinary large photos; ours is the pixel
+    // limit. The cap is one for the whole process, so it is set once, not by every decode.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QImageReader::setAllocationLimit(static_cast<int>((kMaxPicturePixels * 4 >> 20) + 1));
+    });
     if (!reader.canRead())
         ThrowLoadError(path, "not a valid " + UpperFormat(format) + " file");
     const QSize size = reader.size();
@@ -137,8 +192,20 @@ QImage DecodeWithQt(const QByteArray& bytes, const char* format, const std::stri
         CheckPictureSize(path, size.width(), size.height());
     if (std::strcmp(format, "bmp") == 0)
         CheckBitmap(bytes, path);
-    if (std::strcmp(format, "gif") == 0 && !GifComplete(bytes))
-        ThrowLoadError(path, "the file is truncated");
+    if (std::strcmp(format, "gif") == 0) {
+        const std::optional<int64_t> data = GifPictureData(bytes);
+        if (!data)
+            ThrowLoadError(path, "the file is truncated");
+        // Qt's reader paints the picture on a canvas of the logical screen's size.
+        const int64_t width = ReadLittleEndian(bytes, 6, 2), height = ReadLittleEndian(bytes, 8, 2);
+        CheckPictureSize(path, width, height);
+        if (width * height > (*data + 4096) * kMaxPixelsPerLzwByte)
+            ThrowLoadError(path, "the compressed data is too short for the " +
+                                     std::to_string(width) + " x " + std::to_string(height) +
+                                     " pixels the file claims");
+    }
+    if (std::strcmp(format, "ico") == 0)
+        CheckIconPngs(bytes, path);
     QImage image;
     if (!reader.read(&image))
         ThrowLoadError(path, "cannot decode the " + UpperFormat(format) + " data (" +

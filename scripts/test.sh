@@ -1,21 +1,35 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit tests on Qt's offscreen platform and end-to-end tests
-# of the real executable, each under an Xvfb server of its own.
+# of the real executable, each under an Xvfb server of its own; then the unit tests again on a
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer; then a short pass of every
+# fuzz target (scripts/fuzz.sh, FUZZ_SECONDS per target, 20 by default).
 #
-#   scripts/test.sh [--sanitize] [ctest arguments...]
+#   scripts/test.sh [ctest arguments...]            all three passes
+#   scripts/test.sh --sanitize [ctest arguments...] only the sanitizer pass, every test
 #
-# --sanitize runs the same tests on the Debug build with AddressSanitizer and
-# UndefinedBehaviorSanitizer; leaks inside system libraries at exit are suppressed
-# (tests/sanitizer/lsan.supp), every other finding fails its test.
+# Under the sanitizers only leaks inside system libraries at exit are suppressed
+# (tests/sanitizer/lsan.supp); every other finding fails its test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+sanitizer_pass() {
+  local folder
+  folder=$(scripts/build.sh --sanitize)
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+  LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$folder" --output-on-failure -j"$(nproc)" --timeout 900 "$@"
+}
+
 if [ "${1:-}" = "--sanitize" ]; then
   shift
-  folder=$(scripts/build.sh --sanitize)
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
-  export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-else
-  folder=$(scripts/build.sh)
+  sanitizer_pass "$@"
+  exit 0
 fi
+
+folder=$(scripts/build.sh)
 ctest --test-dir "$folder" --output-on-failure -j"$(nproc)" "$@"
+echo "test.sh: unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+sanitizer_pass -E '_e2e_test$' "$@"
+echo "test.sh: fuzz pass"
+scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

@@ -162,7 +162,7 @@ std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle
     std::error_code error;
     if (effect.Texture.Enabled && std::filesystem::is_regular_file(path, error)) {
         try {
-            effect.Texture.Picture = LoadPicture(path);
+            effect.Texture.Picture = LoadTexturePicture(path);
         } catch (const PictureError& failure) {
             problem = MessageNamingFile(failure, path);
         }

@@ -2,6 +2,7 @@
 
 #include "components/jpeg_codec.h"
 #include "support/image_bytes.h"
+#include "support/metafile_bytes.h"
 #include "support/temp_dir.h"
 
 #include <QColor>
@@ -141,16 +142,7 @@ std::string RedRectangleWmf(int width, int height)
     record(0x041B, {static_cast<uint16_t>(h - 10), static_cast<uint16_t>(w - 10), 10, 10});
     record(0x0000, {});  // end of file
 
-    std::string placeable;
-    PutLe(placeable, 0x9AC6CDD7, 4);
-    for (uint16_t word : {uint16_t{0}, uint16_t{0}, uint16_t{0}, w, h, uint16_t{96}})
-        PutLe(placeable, word, 2);
-    PutLe(placeable, 0, 4);
-    uint16_t checksum = 0;
-    for (size_t i = 0; i < placeable.size(); i += 2)
-        checksum ^= static_cast<uint16_t>(static_cast<uint8_t>(placeable[i]) |
-                                          static_cast<uint8_t>(placeable[i + 1]) << 8);
-    PutLe(placeable, checksum, 2);
+    const std::string placeable = PlaceableWmfHeader(w, h, 96);
 
     std::string header;
     const uint32_t words = 9 + static_cast<uint32_t>(records.size()) / 2;
@@ -161,17 +153,6 @@ std::string RedRectangleWmf(int width, int height)
     PutLe(header, 7, 4);  // largest record
     PutLe(header, 0, 2);
     return placeable + header + records;
-}
-
-uint32_t Crc32(const std::string& bytes)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
-    }
-    return ~crc;
 }
 
 // A PNG whose header claims width × height RGB pixels, followed by a little image data.
@@ -406,4 +387,34 @@ TEST(LoadPictureTest, ShowSizeLeavesOtherKindsWhole)
     const std::string path = dir.file("big.png");
     WriteFileBytes(path, EncodedImage(TwoColourImage(800, 600), "png"));
     EXPECT_EQ(LoadPicture(path, QSize(100, 100)).image.size(), QSize(800, 600));
+}
+
+// A texture is drawn inside a label of at most kMaxTextureSide a side, so a larger picture is kept
+// fitted within that, its shape kept; a JPEG still keeps the file's bytes for its texture file.
+TEST(LoadTexturePictureTest, FitsLargePicturesAndKeepsJpegBytes)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QSize size;
+    };
+    const std::vector<Case> cases = {
+        {"wide.jpg", EncodeJpeg(TwoColourImage(10000, 2000), 90).toStdString(), {8192, 1638}},
+        {"tall.png", EncodedImage(TwoColourImage(100, 9000), "png"), {91, 8192}},
+        {"small.jpg", EncodedImage(TwoColourImage(800, 600), "jpg"), {800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        WriteFileBytes(path, c.bytes);
+        const Picture picture = LoadTexturePicture(path);
+        const QImage& image = picture.image;
+        EXPECT_EQ(image.size(), c.size);
+        EXPECT_TRUE(Near(image.pixel(image.width() / 4, image.height() / 2), qRgb(255, 0, 0)));
+        EXPECT_TRUE(Near(image.pixel(image.width() * 3 / 4, image.height() / 2), qRgb(0, 0, 255)));
+        if (picture.kind == PictureKind::Jpeg) {
+            EXPECT_EQ(PictureToJpeg(picture).toStdString(), c.bytes);
+        }
+    }
 }

@@ -1,0 +1,314 @@
+#include "platform/sandbox.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline)
+{
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
+}
+
+// Owns a descriptor.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+// Reaps the child, killing it first when it has not ended by the deadline. Returns its status.
+int ReapChild(pid_t pid, Clock::time_point deadline, bool* killed)
+{
+    int status = 0;
+    for (auto pause = std::chrono::microseconds(200);;
+         pause = std::min(pause * 2, std::chrono::microseconds(20'000))) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR))
+            return status;
+        if (Clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(pause);
+    }
+    kill(pid, SIGKILL);
+    *killed = true;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Sends the input and collects the output on one socket, both bounded by the deadline; sending
+// and receiving interleave, so a worker that answers before reading everything cannot stall us.
+SandboxRun::Outcome Exchange(int socket, std::string_view input, const SandboxLimits& limits,
+                             Clock::time_point deadline, std::string& output)
+{
+    size_t sent = 0;
+    bool writing = true;
+    if (input.empty()) {
+        shutdown(socket, SHUT_WR);
+        writing = false;
+    }
+    char buffer[65536];
+    for (;;) {
+        pollfd poller{socket, short(POLLIN | (writing ? POLLOUT : 0)), 0};
+        const int wait = MillisecondsLeft(deadline);
+        if (wait == 0)
+            return SandboxRun::Outcome::TimedOut;
+        const int ready = poll(&poller, 1, wait);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return ready == 0 ? SandboxRun::Outcome::TimedOut : SandboxRun::Outcome::Crashed;
+        if (writing && (poller.revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t n =
+                send(socket, input.data() + sent, std::min<size_t>(input.size() - sent, 1 << 20),
+                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                sent += size_t(n);
+            if ((n < 0 && errno != EAGAIN && errno != EINTR) || sent == input.size()) {
+                shutdown(socket, SHUT_WR);
+                writing = false;
+            }
+        }
+        if (poller.revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t n = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n == 0)
+                return SandboxRun::Outcome::Finished;
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EINTR)
+                    continue;
+                return SandboxRun::Outcome::Finished;  // reset by a dying worker; its status tells
+            }
+            if (output.size() + size_t(n) > limits.maxOutputBytes)
+                return SandboxRun::Outcome::OutputTooLarge;
+            output.append(buffer, size_t(n));
+        }
+    }
+}
+
+bool SanitizerBuild()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+void SetLimit(int resource, rlim_t value)
+{
+    const rlimit limit{value, value};
+    setrlimit(resource, &limit);
+}
+
+// The system calls a worker may make once it is closed to files: memory, its three standard
+// descriptors, time, and ending. Everything else fails with EACCES; memory can never be made
+// executable.
+std::vector<sock_filter> WorkerFilter()
+{
+#if defined(__x86_64__)
+    constexpr uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr uint32_t kArch = AUDIT_ARCH_AARCH64;
+#else
+#error "no system-call filter for this architecture"
+#endif
+    const std::vector<long> allowed = {
+        SYS_read,
+        SYS_write,
+        SYS_readv,
+        SYS_writev,
+        SYS_close,
+        SYS_fstat,
+        SYS_lseek,
+        SYS_munmap,
+        SYS_mremap,
+        SYS_brk,
+        SYS_madvise,
+        SYS_rt_sigreturn,
+        SYS_rt_sigprocmask,
+        SYS_exit,
+        SYS_exit_group,
+        SYS_futex,
+        SYS_getpid,
+        SYS_gettid,
+        SYS_clock_gettime,
+        SYS_gettimeofday,
+        SYS_sched_yield,
+        SYS_getrandom,
+        SYS_restart_syscall,
+        SYS_nanosleep,
+        SYS_clock_nanosleep,
+        SYS_getrusage,
+        SYS_sigaltstack,
+    };
+    const auto denied = SECCOMP_RET_ERRNO | (EACCES & SECCOMP_RET_DATA);
+    std::vector<sock_filter> filter = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+#if defined(__x86_64__)
+        // The x32 calling convention reaches the same calls under other numbers.
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+#endif
+    };
+    for (long call : allowed) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(call), 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    }
+    // Signals only to itself, so that abort() and raise() work.
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(SYS_tgkill), 0, 4));
+    filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(getpid()), 0, 1));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)));
+    // mmap and mprotect only without PROT_EXEC.
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(SYS_mmap), 1, 0));
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(SYS_mprotect), 0, 3));
+    filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])));
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, PROT_EXEC, 1, 0));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, denied));
+    return filter;
+}
+
+}  // namespace
+
+SandboxRun RunSandboxedWorker(const char* workerSwitch, std::string_view input,
+                              const SandboxLimits& limits)
+{
+    SandboxRun run;
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::milliseconds(limits.wallMilliseconds);
+    int sockets[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
+        run.output = std::string("cannot make a socket: ") + std::strerror(errno);
+        return run;
+    }
+    Descriptor ours{sockets[0]}, theirs{sockets[1]};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, theirs.fd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, theirs.fd, STDOUT_FILENO);
+    char program[] = "/proc/self/exe";
+    std::string argument = workerSwitch;
+    char* argv[] = {program, argument.data(), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        run.output = std::string("cannot start a worker: ") + std::strerror(spawned);
+        return run;
+    }
+    close(theirs.fd);
+    theirs.fd = -1;
+
+    run.outcome = Exchange(ours.fd, input, limits, deadline, run.output);
+    close(ours.fd);
+    ours.fd = -1;
+    bool killed = false;
+    const int status = ReapChild(
+        pid, run.outcome == SandboxRun::Outcome::Finished ? deadline : Clock::now(), &killed);
+    if (run.outcome != SandboxRun::Outcome::Finished)
+        return run;
+    if (killed) {
+        run.outcome = SandboxRun::Outcome::TimedOut;
+    } else if (WIFSIGNALED(status)) {
+        run.outcome = SandboxRun::Outcome::Crashed;
+        run.signal = WTERMSIG(status);
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        run.outcome = SandboxRun::Outcome::Failed;
+    }
+    return run;
+}
+
+void LimitWorker(const SandboxLimits& limits)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1)
+        _exit(1);  // the parent is gone already
+    SetLimit(RLIMIT_CPU, rlim_t(limits.cpuSeconds));
+    SetLimit(RLIMIT_FSIZE, 0);
+    SetLimit(RLIMIT_CORE, 0);
+    // The sanitizers reserve terabytes of address space for their shadow memory; under them the
+    // memory limit is left to the wall clock and the sanitizer's own allocation checks.
+    if (!SanitizerBuild())
+        SetLimit(RLIMIT_DATA, limits.memoryBytes);
+}
+
+std::string ReadWorkerInput(size_t maxBytes)
+{
+    std::string input;
+    char buffer[65536];
+    while (input.size() <= maxBytes) {
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        input.append(buffer, size_t(n));
+    }
+    return input;
+}
+
+bool CloseWorkerToFiles()
+{
+    for (int fd = 3; fd < 1024; ++fd)
+        close(fd);
+    SetLimit(RLIMIT_NOFILE, 3);
+    std::vector<sock_filter> filter = WorkerFilter();
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+bool WriteWorkerOutput(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(size_t(n));
+    }
+    return true;
+}

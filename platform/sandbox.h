@@ -1,0 +1,63 @@
+#pragma once
+// Running fragile code on hostile input where a fault costs only that input: a copy of this
+// executable is started with a hidden switch, gets the input on its standard input and answers on
+// its standard output, under limits on memory, processor time, wall-clock time and output size,
+// and with no file-system access once it has read its input. The worker side of the switch is
+// handled by whoever owns it (see components/metafile_sandbox.cpp).
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <sys/resource.h>
+
+// What a worker may use. The memory limit is the process's data size (heap and private
+// mappings), so the libraries it has mapped do not count.
+struct SandboxLimits {
+    rlim_t memoryBytes = rlim_t{1} << 30;
+    int cpuSeconds = 5;
+    int wallMilliseconds = 8000;
+    size_t maxInputBytes = size_t{512} << 20;
+    size_t maxOutputBytes = size_t{64} << 20;
+};
+
+// How a worker run ended.
+struct SandboxRun {
+    enum class Outcome {
+        Finished,        // exited with code 0; output holds everything it wrote
+        Failed,          // exited with another code
+        Crashed,         // killed by a signal it raised or the kernel sent (memory, processor time)
+        TimedOut,        // still running at the wall-clock limit; killed
+        OutputTooLarge,  // wrote more than maxOutputBytes; killed
+        CouldNotStart,   // no process could be made (reason in output)
+    };
+    Outcome outcome = Outcome::CouldNotStart;
+    std::string output;
+    int signal = 0;  // for Crashed
+};
+
+// Starts this executable (/proc/self/exe, so a copy of the binary alone in any folder works) as
+// `argv[0] workerSwitch`, sends it `input`, collects what it writes and waits for it, never
+// longer than limits.wallMilliseconds. Safe to call from any thread.
+SandboxRun RunSandboxedWorker(const char* workerSwitch, std::string_view input,
+                              const SandboxLimits& limits);
+
+// Worker side, in this order: LimitWorker at once, then ReadWorkerInput, then whatever must touch
+// files (fonts, converters' tables), then CloseWorkerToFiles, then the work on the input, then
+// WriteWorkerOutput and _exit.
+
+// Puts the memory, processor-time and file-size limits on this process, so a worker cannot write
+// files or dump core, and ends it when its parent goes away.
+void LimitWorker(const SandboxLimits& limits);
+
+// Everything on standard input up to its end, or up to maxBytes + 1 bytes.
+std::string ReadWorkerInput(size_t maxBytes);
+
+// Closes every descriptor but standard input, output and error, and allows from now on only the
+// system calls that computing in memory and writing to those descriptors need: no file can be
+// opened, no process started, no socket made. False when the kernel refused the filter (the
+// worker must then give up rather than go on unguarded).
+bool CloseWorkerToFiles();
+
+// Writes all of `bytes` to standard output.
+bool WriteWorkerOutput(std::string_view bytes);

@@ -1,0 +1,143 @@
+#include "platform/sandbox.h"
+
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char kTestWorker[] = "--tarnik-sandbox-test-worker";
+
+SandboxLimits TestLimits()
+{
+    SandboxLimits limits;
+    limits.memoryBytes = rlim_t{256} << 20;
+    limits.cpuSeconds = 1;
+    limits.wallMilliseconds = 3000;
+    limits.maxInputBytes = size_t{16} << 20;
+    limits.maxOutputBytes = size_t{8} << 20;
+    return limits;
+}
+
+bool Opens(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd >= 0)
+        close(fd);
+    return fd >= 0;
+}
+
+// The worker: its input is a command, then a space and an argument.
+[[noreturn]] void RunTestWorker()
+{
+    LimitWorker(TestLimits());
+    const std::string input = ReadWorkerInput(TestLimits().maxInputBytes);
+    const std::string command = input.substr(0, input.find(' '));
+    const std::string argument =
+        input.find(' ') == std::string::npos ? std::string() : input.substr(input.find(' ') + 1);
+    const bool openedBefore = command == "open" && Opens(argument);
+    if (!CloseWorkerToFiles())
+        _exit(3);
+    std::string answer;
+    if (command == "echo") {
+        answer = argument;
+    } else if (command == "open") {
+        const bool openedAfter = Opens(argument);
+        answer = std::string(openedBefore ? "before" : "") + (openedAfter ? " after" : "") +
+                 (!openedAfter && errno == EACCES ? " refused" : "");
+    } else if (command == "fork") {
+        answer = fork() < 0 ? "refused" : "forked";
+    } else if (command == "crash") {
+        raise(SIGSEGV);
+    } else if (command == "spin") {
+        for (;;)
+            asm volatile("" ::: "memory");
+    } else if (command == "sleep") {
+        for (;;)
+            sleep(1);
+    } else if (command == "allocate") {
+        size_t total = 0;
+        for (; total < (size_t{2} << 30); total += size_t{16} << 20) {
+            void* block = std::malloc(size_t{16} << 20);
+            if (!block)
+                break;
+            std::memset(block, 1, size_t{16} << 20);
+        }
+        answer = std::to_string(total >> 20);
+    } else if (command == "flood") {
+        const std::string chunk(1 << 20, 'x');
+        for (;;)
+            WriteWorkerOutput(chunk);
+    }
+    WriteWorkerOutput(answer);
+    _exit(0);
+}
+
+__attribute__((constructor)) void RunTestWorkerWhenAsked(int argc, char** argv, char**)
+{
+    if (argc == 2 && std::strcmp(argv[1], kTestWorker) == 0)
+        RunTestWorker();
+}
+
+bool SanitizerBuild()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
+// Whatever the worker does with its input, the caller gets an answer within the limits: what it
+// wrote, or how it ended.
+TEST(SandboxTest, EveryWorkerEndsWithinItsLimits)
+{
+    TempDir dir;
+    const std::string file = dir.file("private.txt");
+    WriteFileBytes(file, "private");
+    const std::string big(3 << 20, 'b');  // more than a socket holds at once, both ways
+    using Outcome = SandboxRun::Outcome;
+    struct Case {
+        std::string input;
+        Outcome outcome;
+        std::string output;  // compared when the worker finished
+    };
+    std::vector<Case> cases = {
+        {"echo " + big, Outcome::Finished, big},
+        {"echo ", Outcome::Finished, ""},
+        {"open " + file, Outcome::Finished, "before refused"},
+        {"fork", Outcome::Finished, "refused"},
+        {"crash", Outcome::Crashed, ""},
+        {"spin", Outcome::Crashed, ""},  // the processor-time limit
+        {"sleep", Outcome::TimedOut, ""},
+        {"flood", Outcome::OutputTooLarge, ""},
+    };
+    if (!SanitizerBuild())  // the sanitizers need address space beyond any memory limit
+        cases.push_back({"allocate", Outcome::Finished, ""});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.substr(0, 40));
+        const auto start = std::chrono::steady_clock::now();
+        const SandboxRun run = RunSandboxedWorker(kTestWorker, c.input, TestLimits());
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(run.outcome, c.outcome) << run.output.substr(0, 200);
+        EXPECT_LT(seconds, 4.0);
+        if (c.input == "allocate") {
+            EXPECT_LE(std::stoul(run.output), 256u);
+        } else if (c.outcome == Outcome::Finished) {
+            EXPECT_EQ(run.output, c.output);
+        }
+    }
+}

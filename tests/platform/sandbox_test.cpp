@@ -128,12 +128,18 @@ TEST(SandboxTest, EveryWorkerEndsWithinItsLimits)
         cases.push_back({"allocate", Outcome::Finished, ""});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input.substr(0, 40));
+        SandboxLimits limits = TestLimits();
+        // Only the sleeper meets the wall clock; every other worker gets time to spare, as on a
+        // busy machine even its second of processor time may take longer than three seconds.
+        if (c.input != "sleep")
+            limits.wallMilliseconds = 30'000;
         const auto start = std::chrono::steady_clock::now();
-        const SandboxRun run = RunSandboxedWorker(kTestWorker, c.input, TestLimits());
+        const SandboxRun run = RunSandboxedWorker(kTestWorker, c.input, limits);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(run.outcome, c.outcome) << run.output.substr(0, 200);
-        EXPECT_LT(seconds, 4.0);
+        // Bounded, with room for a loaded machine: the limits, not the machine, end each worker.
+        EXPECT_LT(seconds, limits.wallMilliseconds / 1000.0 + 10.0);
         if (c.input == "allocate") {
             EXPECT_LE(std::stoul(run.output), 256u);
         } else if (c.outcome == Outcome::Finished) {

@@ -30,7 +30,8 @@ std::string CopySaverInto(const std::string& folder)
     return target;
 }
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<EnvironmentChange>& environment)
 {
     char pattern[] = "/tmp/tarnik-stderr-XXXXXX";
     const int errFd = mkstemp(pattern);
@@ -44,6 +45,12 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         dup2(errFd, STDERR_FILENO);
         // The test program itself runs offscreen; the program under test must reach the X server.
         unsetenv("QT_QPA_PLATFORM");
+        for (const EnvironmentChange& change : environment) {
+            if (change.value)
+                setenv(change.name.c_str(), change.value->c_str(), 1);
+            else
+                unsetenv(change.name.c_str());
+        }
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& argument : arguments)

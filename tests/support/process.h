@@ -1,6 +1,7 @@
 #pragma once
 // Running the real executable from end-to-end tests: start it, wait for it with a bound, stop it.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,18 @@ std::string SaverExecutable();
 // Copies the executable into `folder`, so that folder becomes its application directory.
 std::string CopySaverInto(const std::string& folder);
 
-// A child process running a program with arguments; killed when the object goes away.
+// A variable of a child's environment set to a value, or removed (no value).
+struct EnvironmentChange {
+    std::string name;
+    std::optional<std::string> value;
+};
+
+// A child process running a program with arguments; killed when the object goes away. It gets the
+// test's environment with the given changes.
 class ChildProcess {
 public:
-    ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::vector<EnvironmentChange>& environment = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -100,8 +100,56 @@ std::string ChildProcess::standardError() const
     return ReadFileBytes(stderrPath_);
 }
 
+namespace {
+
+// The programs a shell command line starts: the first word of each piece between pipes.
+std::vector<std::string> ProgramsOf(const std::string& command)
+{
+    std::vector<std::string> programs;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = command.find('|', start);
+        const std::string piece = command.substr(start, end - start);
+        const std::size_t first = piece.find_first_not_of(" \t");
+        if (first != std::string::npos)
+            programs.push_back(piece.substr(first, piece.find_first_of(" \t", first) - first));
+        if (end == std::string::npos)
+            return programs;
+        start = end + 1;
+    }
+}
+
+bool OnPath(const std::string& program)
+{
+    if (program.find('/') != std::string::npos)
+        return access(program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = folders.find(':', start);
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && access((folder + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        if (end == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+MissingToolError::MissingToolError(const std::string& tool, const std::string& command)
+    : std::runtime_error("the external tool '" + tool + "' is not installed (needed for: " +
+                         command + "); scripts/bootstrap.sh installs every tool the tests use")
+{}
+
 std::string RunCommand(const std::string& command)
 {
+    for (const std::string& program : ProgramsOf(command))
+        if (!OnPath(program))
+            throw MissingToolError(program, command);
+
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)

@@ -2,6 +2,7 @@
 // Running the real executable from end-to-end tests: start it, wait for it with a bound, stop it.
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,17 @@ private:
     std::string stderrPath_;
 };
 
-// Runs a shell command and returns its standard output (for xdotool and the like).
+// Runs a shell command and returns its standard output (for xdotool and the like). Throws
+// MissingToolError before running anything when a program the command line starts (the first
+// word of each piece of a pipeline) is not on PATH, so a missing tool fails its test by name
+// instead of as empty output.
 std::string RunCommand(const std::string& command);
+
+// A program a test runs is not installed.
+class MissingToolError : public std::runtime_error {
+public:
+    MissingToolError(const std::string& tool, const std::string& command);
+};
 
 // Waits up to `milliseconds` for a visible window whose title contains `title`, gives it the
 // keyboard focus and presses `key` (an xdotool key name) in it. False when no such window came.

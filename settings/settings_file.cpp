@@ -6,6 +6,7 @@
 #include "settings/ini_document.h"
 #include "settings/setting_integer.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <system_error>
 
@@ -26,6 +27,19 @@ IniDocument LoadForReading(const std::string& path)
     } catch (const std::system_error&) {
     }
     return IniDocument();
+}
+
+// A date the reader cannot use would silently change the day counter; the user learns which file
+// and key to correct.
+void ReportUnreadableDate(const std::string& path, const std::string& section,
+                          const std::string& key, const std::string& text)
+{
+    std::fprintf(stderr,
+                 "%s: the %s holds \"%s\", which is no date in this system's short date format "
+                 "(%s) nor a year-first date like 2004-10-02; the default date is used.\n",
+                 path.c_str(), KeyDescription(section, key).c_str(), text.c_str(),
+                 FormatShortDate(EncodeDate(2004, 10, 2)).c_str());
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -73,7 +87,10 @@ DateTime SettingsFile::ReadDate(const std::string& section, const std::string& k
     const auto text = LoadForReading(path_).Read(section, key);
     if (!text || text->empty())
         return def;
-    return ParseShortDate(*text).value_or(def);
+    const std::optional<DateTime> date = ParseStoredDate(*text);
+    if (!date)
+        ReportUnreadableDate(path_, section, key, *text);
+    return date.value_or(def);
 }
 
 void SettingsFile::WriteString(const std::string& section, const std::string& key,

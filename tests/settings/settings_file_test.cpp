@@ -61,6 +61,31 @@ TEST(SettingsFile, ReadsTypedValuesWithTheirDefaults)
     EXPECT_TRUE(FileNames(dir.path()).size() == 1) << "reading must not create a file";
 }
 
+TEST(SettingsFile, AYearFirstDateReadsUnderAnyLocaleAndAnUnreadableOneIsNamed)
+{
+    TempDir dir;
+    const std::string path = dir.file("ScreenSaver.ini");
+    WriteFileBytes(path,
+                   "[System]\r\nStartDate=2024/1/1\r\nISO=2024-01-31\r\n"
+                   "Other=13/31/2024x\r\nEmpty=\r\n");
+    const SettingsFile file(path);
+    const DateTime fallback = EncodeDate(2004, 10, 2);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(file.ReadDate("System", "StartDate", fallback), EncodeDate(2024, 1, 1));
+    EXPECT_EQ(file.ReadDate("System", "ISO", fallback), EncodeDate(2024, 1, 31));
+    EXPECT_EQ(file.ReadDate("System", "Empty", fallback), fallback);
+    EXPECT_EQ(file.ReadDate("System", "Missing", fallback), fallback);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "only an unreadable value is named";
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(file.ReadDate("System", "Other", fallback), fallback);
+    const std::string report = testing::internal::GetCapturedStderr();
+    for (const std::string& part :
+         {path, std::string("\"Other\""), std::string("[System]"), std::string("13/31/2024x")})
+        EXPECT_NE(report.find(part), std::string::npos) << part << " in " << report;
+}
+
 TEST(SettingsFile, WritesTypedValuesThatReadBack)
 {
     TempDir dir;

@@ -2,6 +2,7 @@
 // or runs the saver.
 
 #include "dialog/run_config.h"
+#include "host/application_setup.h"
 #include "host/preview.h"
 #include "host/run_mode.h"
 #include "platform/display_check.h"
@@ -76,9 +77,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    // The application's title. Set as its name rather than its display name, which Qt would append
-    // to every window caption.
-    app.setApplicationName(QStringLiteral("Tarnik计时器屏保"));
+    SetUpApplication(app);
     const bool snapshot = mode == RunMode::Saver && IsSnapshotRequest(arguments);
     if (!display && !snapshot && mode != RunMode::Preview)
         return Fail(NoDisplayMessage(displayCheck));

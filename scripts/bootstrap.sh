@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  qt6-translations-l10n
   libgl-dev libxkbcommon-dev
   libjpeg-dev zlib1g-dev libpng-dev libx11-dev
   libemf2svg-dev libwmf-dev fonts-urw-base35

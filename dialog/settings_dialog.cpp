@@ -41,7 +41,7 @@ QString DateText(DateTime value)
 SetupEnvironment DefaultSetupEnvironment()
 {
     SetupEnvironment environment;
-    environment.appDirectory = AppDirectory();
+    environment.appDirectory = SettingsDirectory();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         environment.screenHeight = screen->geometry().height();
     environment.today = [] { return FromQDate(QDate::currentDate()); };

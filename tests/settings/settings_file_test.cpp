@@ -154,6 +154,28 @@ TEST(SettingsFile, AFailedWriteReportsThePathAndLeavesTheFileAsItWas)
     EXPECT_TRUE(std::filesystem::is_directory(notAFile));
 }
 
+TEST(SettingsFile, TheFirstWriteCreatesAMissingFolderButNotInAReadOnlyOne)
+{
+    TempDir dir;
+    const std::string fresh = dir.file("config/tarnik-saver");
+    SettingsFile file(fresh + "/ScreenSaver.ini");
+    file.WriteInteger("System", "Mode", 1);
+    EXPECT_EQ(ReadFileBytes(file.path()), "[System]\r\nMode=1\r\n");
+    EXPECT_EQ(ModeOf(dir.file("config")), 0700u);
+    EXPECT_EQ(ModeOf(fresh), 0700u);
+
+    // Under a read-only folder, or under a file, nothing is created.
+    const std::string locked = dir.file("locked");
+    std::filesystem::create_directory(locked);
+    chmod(locked.c_str(), 0555);
+    WriteFileBytes(dir.file("plain"), "");
+    for (const std::string& folder : {locked + "/sub", dir.file("plain") + "/sub"}) {
+        SettingsFile refused(folder + "/ScreenSaver.ini");
+        EXPECT_THROW(refused.WriteInteger("System", "Mode", 1), SettingsWriteError) << folder;
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    }
+}
+
 TEST(SettingsFile, RefusesTextWithoutACodePage936FormNamingTheKey)
 {
     TempDir dir;

@@ -3,6 +3,7 @@
 
 #include "dialog/run_config.h"
 #include "host/application_setup.h"
+#include "host/information_switches.h"
 #include "host/preview.h"
 #include "host/run_mode.h"
 #include "platform/display_check.h"
@@ -61,6 +62,12 @@ int RunPreview(const std::string& handleText)
 
 int main(int argc, char** argv)
 {
+    // --help and --version need neither a display nor Qt.
+    if (const std::optional<std::string> text = InformationTextFor(Argument(argc, argv, 1))) {
+        std::fputs(text->c_str(), stdout);
+        return 0;
+    }
+
     const RunMode mode = RunModeFor(Argument(argc, argv, 1));
     const std::string second = AsciiUpper(Argument(argc, argv, 2));
 

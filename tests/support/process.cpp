@@ -30,19 +30,32 @@ std::string CopySaverInto(const std::string& folder)
     return target;
 }
 
+namespace {
+
+// A fresh file that takes one output stream of a child; its path goes into `path`.
+int CreateCaptureFile(std::string& path)
+{
+    char pattern[] = "/tmp/tarnik-output-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0)
+        throw std::runtime_error("cannot create a file for a child's output");
+    path = pattern;
+    return fd;
+}
+
+}  // namespace
+
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<EnvironmentChange>& environment)
 {
-    char pattern[] = "/tmp/tarnik-stderr-XXXXXX";
-    const int errFd = mkstemp(pattern);
-    if (errFd < 0)
-        throw std::runtime_error("cannot create a file for stderr");
-    stderrPath_ = pattern;
+    const int errFd = CreateCaptureFile(stderrPath_);
+    const int outFd = CreateCaptureFile(stdoutPath_);
     pid_ = fork();
     if (pid_ < 0)
         throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         dup2(errFd, STDERR_FILENO);
+        dup2(outFd, STDOUT_FILENO);
         // The test program itself runs offscreen; the program under test must reach the X server.
         unsetenv("QT_QPA_PLATFORM");
         for (const EnvironmentChange& change : environment) {
@@ -60,6 +73,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         _exit(127);
     }
     close(errFd);
+    close(outFd);
 }
 
 ChildProcess::~ChildProcess()
@@ -69,6 +83,7 @@ ChildProcess::~ChildProcess()
         waitpid(pid_, nullptr, 0);
     }
     std::remove(stderrPath_.c_str());
+    std::remove(stdoutPath_.c_str());
 }
 
 bool ChildProcess::waitForExit(int milliseconds)
@@ -98,6 +113,11 @@ bool ChildProcess::running()
 std::string ChildProcess::standardError() const
 {
     return ReadFileBytes(stderrPath_);
+}
+
+std::string ChildProcess::standardOutput() const
+{
+    return ReadFileBytes(stdoutPath_);
 }
 
 namespace {

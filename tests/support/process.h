@@ -36,14 +36,16 @@ public:
     bool running();
     // The exit code once ended; -1 when it died by a signal or has not ended.
     int exitCode() const { return exitCode_; }
-    // What the process wrote on stderr, read after it ended.
+    // What the process wrote on stderr and on stdout, read after it ended.
     std::string standardError() const;
+    std::string standardOutput() const;
 
 private:
     pid_t pid_ = -1;
     bool ended_ = false;
     int exitCode_ = -1;
     std::string stderrPath_;
+    std::string stdoutPath_;
 };
 
 // Runs a shell command and returns its standard output (for xdotool and the like). Throws

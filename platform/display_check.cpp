@@ -18,7 +18,9 @@ DisplayCheck CheckDisplay()
 {
     DisplayCheck check;
     check.display = Variable("DISPLAY");
-    if (!Variable("WAYLAND_DISPLAY").empty()) {
+    // Told to use X11, Qt ignores a compositor and aborts on a dead X display all the same.
+    const bool x11Asked = Variable("QT_QPA_PLATFORM").starts_with("xcb");
+    if (!x11Asked && !Variable("WAYLAND_DISPLAY").empty()) {
         check.state = DisplayCheck::State::Usable;
         return check;
     }

@@ -16,5 +16,6 @@ struct DisplayCheck {
 };
 
 // Looks at WAYLAND_DISPLAY and DISPLAY and, when X11 is the way to the screen, opens and closes one
-// connection to the X server. A compositor named by WAYLAND_DISPLAY is taken as it is.
+// connection to the X server. A compositor named by WAYLAND_DISPLAY is taken as it is, unless
+// QT_QPA_PLATFORM asks for X11 (xcb).
 DisplayCheck CheckDisplay();

@@ -40,6 +40,8 @@ TEST(DeadDisplay, WindowModesEndWithTheNoDisplayMessage)
         {{"/s"}, {{"DISPLAY", dead}}},
         {{}, {{"DISPLAY", dead}}},  // no argument: the settings dialog
         {{"/s"}, {{"DISPLAY", dead}, {"QT_QPA_PLATFORM", "xcb"}}},
+        // X11 asked for under a Wayland session: the compositor does not count.
+        {{"/s"}, {{"DISPLAY", dead}, {"WAYLAND_DISPLAY", "wayland-0"}, {"QT_QPA_PLATFORM", "xcb"}}},
         {{"/c"}, {{"DISPLAY", std::nullopt}}},  // the message it is measured against
     };
     for (const auto& c : cases) {

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QIcon>
+#include <QImage>
 #include <QLocale>
 #include <QPushButton>
 #include <QTranslator>
@@ -45,6 +47,23 @@ TEST_F(ApplicationSetup, QtsButtonsFollowTheLocale)
         EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8(c.cancel));
         EXPECT_EQ(QApplication::applicationName(), QStringLiteral("Tarnik计时器屏保"));
         undo();
+    }
+}
+
+TEST_F(ApplicationSetup, EveryWindowGetsTheProgramsIconInEachSize)
+{
+    setUpUnder(QLocale::c());
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes().size(), 8);
+    for (const int size : {16, 256}) {
+        const QImage image = icon.pixmap(size).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size));
+        // Drawn, not blank: the calendar page's red header and its transparent corners.
+        const QColor header = image.pixelColor(size / 2, size * 45 / 256);
+        EXPECT_GT(header.red(), 150) << size;
+        EXPECT_LT(header.green(), 80) << size;
+        EXPECT_EQ(image.pixelColor(0, size - 1).alpha(), 0) << size;
     }
 }
 

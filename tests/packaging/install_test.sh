@@ -117,7 +117,7 @@ else
         done
         dpkg -i "$deb" >"$layers/dpkg.log" 2>&1 || { cat "$layers/dpkg.log" >&2; exit 1; }
         dpkg-query -W -f="\${Status}\n" tarnik-saver | grep -qx "install ok installed"
-        tarnik-saver --version | grep -q "^tarnik-saver "
+        /usr/bin/tarnik-saver --version | grep -q "^tarnik-saver "
         /usr/libexec/xscreensaver/tarnik-saver --help | grep -q "^Usage: tarnik-saver"
         # The installed copy knows it is installed: it reads the settings in the user folder,
         # and names that file when a date there cannot be read.
@@ -125,7 +125,7 @@ else
         mkdir -p "$home/.config/tarnik-saver"
         printf "[System]\r\nMode=1\r\nStartDate=not a date\r\n" >"$settings"
         env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_CONFIG_HOME= \
-            tarnik-saver --snapshot "$home/saver.png" --size 64x36 2>"$layers/saver.log"
+            /usr/bin/tarnik-saver --snapshot "$home/saver.png" --size 64x36 2>"$layers/saver.log"
         [ -s "$home/saver.png" ]
         grep -qF "$settings" "$layers/saver.log" || { cat "$layers/saver.log" >&2; exit 1; }
     ' install "$work/layers" "$deb" 2>"$work/install.log"; then

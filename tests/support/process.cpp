@@ -48,6 +48,9 @@ int CreateCaptureFile(std::string& path)
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::vector<EnvironmentChange>& environment)
 {
+    // A program that is not there would only show as exit code 127.
+    if (access(program.c_str(), X_OK) != 0)
+        throw MissingToolError(program, program);
     const int errFd = CreateCaptureFile(stderrPath_);
     const int outFd = CreateCaptureFile(stdoutPath_);
     pid_ = fork();

@@ -21,7 +21,8 @@ struct EnvironmentChange {
 };
 
 // A child process running a program with arguments; killed when the object goes away. It gets the
-// test's environment with the given changes.
+// test's environment with the given changes. Throws MissingToolError when the program (a path)
+// cannot be run.
 class ChildProcess {
 public:
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,

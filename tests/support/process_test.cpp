@@ -27,6 +27,14 @@ TEST(RunCommand, AToolThatIsNotInstalledFailsByName)
     }
 }
 
+TEST(ChildProcess, AProgramThatIsNotThereFailsByName)
+{
+    EXPECT_THROW(ChildProcess("/opt/tarnik/absent", {}), MissingToolError);
+    ChildProcess echo("/bin/echo", {"seen"});
+    ASSERT_TRUE(echo.waitForExit(5000));
+    EXPECT_EQ(echo.standardOutput(), "seen\n");
+}
+
 TEST(RunCommand, InstalledToolsRunAndTheirOutputComesBack)
 {
     EXPECT_EQ(RunCommand("printf 'a\\nb\\n' | tail -n 1"), "b\n");

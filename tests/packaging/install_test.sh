@@ -106,14 +106,17 @@ elif ! unshare -m --propagation private true 2>/dev/null; then
 else
     # Inside the namespace, /usr, /var and /etc are overlays whose changes live in a tmpfs that
     # vanishes with the namespace.
+    # A machine that cannot mount them ends the step with 77: skipped, not failed.
     mkdir "$work/layers"
-    if ! unshare -m --propagation private bash -euo pipefail -c '
+    status=0
+    unshare -m --propagation private bash -euo pipefail -c '
         layers=$1; deb=$2
-        mount -t tmpfs tmpfs "$layers"
+        mount -t tmpfs tmpfs "$layers" || exit 77
         for folder in usr var etc; do
             mkdir -p "$layers/$folder/upper" "$layers/$folder/work"
             mount -t overlay overlay \
-                -o "lowerdir=/$folder,upperdir=$layers/$folder/upper,workdir=$layers/$folder/work" "/$folder"
+                -o "lowerdir=/$folder,upperdir=$layers/$folder/upper,workdir=$layers/$folder/work" \
+                "/$folder" || exit 77
         done
         dpkg -i "$deb" >"$layers/dpkg.log" 2>&1 || { cat "$layers/dpkg.log" >&2; exit 1; }
         dpkg-query -W -f="\${Status}\n" tarnik-saver | grep -qx "install ok installed"
@@ -128,7 +131,10 @@ else
             /usr/bin/tarnik-saver --snapshot "$home/saver.png" --size 64x36 2>"$layers/saver.log"
         [ -s "$home/saver.png" ]
         grep -qF "$settings" "$layers/saver.log" || { cat "$layers/saver.log" >&2; exit 1; }
-    ' install "$work/layers" "$deb" 2>"$work/install.log"; then
+    ' install "$work/layers" "$deb" 2>"$work/install.log" || status=$?
+    if [ "$status" -eq 77 ]; then
+        echo "skipped: no overlay mounts here"
+    elif [ "$status" -ne 0 ]; then
         cat "$work/install.log" >&2
         fail "the package does not install with dpkg, or the installed program does not run"
     fi

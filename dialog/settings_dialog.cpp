@@ -35,7 +35,7 @@ constexpr int kClientHeight = 261;
 SetupEnvironment DefaultSetupEnvironment()
 {
     SetupEnvironment environment;
-    environment.appDirectory = AppDirectory();
+    environment.appDirectory = SettingsDirectory();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         environment.screenHeight = screen->geometry().height();
     environment.now = [] { return SystemClock().now(); };

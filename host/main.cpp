@@ -1,18 +1,20 @@
 // The program's entry: decides the run mode from the command line, then previews, configures
 // or runs the saver.
 
+#include "dialog/run_config.h"
+#include "host/application_setup.h"
+#include "host/information_switches.h"
 #include "host/preview.h"
 #include "host/run_mode.h"
+#include "platform/display_check.h"
 #include "platform/instance_guard.h"
 #include "saver/run_saver.h"
-#include "dialog/run_config.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
 
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -23,21 +25,28 @@ std::string Argument(int argc, char** argv, int index)
     return index < argc ? std::string(argv[index]) : std::string();
 }
 
-bool HasDisplay()
-{
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (display && *display) || (wayland && *wayland);
-}
-
-// Reports an error that ends the program: on stderr always, and in a message box when there is
-// a screen to show it on.
+// Reports an error that ends the program: on stderr always, and in a message box when Qt runs on
+// a real screen.
 int Fail(const QString& message)
 {
     std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    if (HasDisplay() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         QMessageBox::critical(nullptr, QApplication::applicationName(), message);
     return 1;
+}
+
+// Why no window can be shown: no display at all, or one named that does not answer.
+QString NoDisplayMessage(const DisplayCheck& check)
+{
+    const QString where = check.state == DisplayCheck::State::Unreachable
+                              ? QStringLiteral(" (no X server answers on DISPLAY=%1)")
+                                    .arg(QString::fromLocal8Bit(check.display.c_str()))
+                              : QString();
+    return QStringLiteral(
+               "No display is available%1. To render the saver without one, run: "
+               "tarnik-saver --snapshot FILE.png [--size WxH] "
+               "[--now YYYY-MM-DDTHH:MM:SS]")
+        .arg(where);
 }
 
 int RunPreview(const std::string& handleText)
@@ -53,6 +62,12 @@ int RunPreview(const std::string& handleText)
 
 int main(int argc, char** argv)
 {
+    // --help and --version need neither a display nor Qt.
+    if (const std::optional<std::string> text = InformationTextFor(Argument(argc, argv, 1))) {
+        std::fputs(text->c_str(), stdout);
+        return 0;
+    }
+
     const RunMode mode = RunModeFor(Argument(argc, argv, 1));
     const std::string second = AsciiUpper(Argument(argc, argv, 2));
 
@@ -60,21 +75,19 @@ int main(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
-    // Without a display Qt cannot start its usual platform; the offscreen one still lets the
-    // saver render a snapshot and every mode report its errors instead of aborting.
-    const bool display = HasDisplay();
-    if (!display && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Without a display, or with one that does not answer, Qt cannot start its usual platform
+    // (on X11 it aborts the process); the offscreen one still lets the saver render a snapshot and
+    // every mode report its errors.
+    const DisplayCheck displayCheck = CheckDisplay();
+    const bool display = displayCheck.state == DisplayCheck::State::Usable;
+    if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    // The application's title. Set as its name rather than its display name, which Qt would append
-    // to every window caption.
-    app.setApplicationName(QStringLiteral("Tarnik计时器屏保"));
+    SetUpApplication(app);
     const bool snapshot = mode == RunMode::Saver && IsSnapshotRequest(arguments);
     if (!display && !snapshot && mode != RunMode::Preview)
-        return Fail(QStringLiteral(
-            "No display is available. To render the saver without one, run: "
-            "tarnik-saver --snapshot FILE.png [--size WxH] [--now YYYY-MM-DDTHH:MM:SS]"));
+        return Fail(NoDisplayMessage(displayCheck));
 
     switch (mode) {
     case RunMode::Preview:

@@ -1,10 +1,17 @@
 #include "platform/app_directory.h"
 
+#include <cstdlib>
 #include <vector>
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The marker's place relative to the installed executable's folder, as the install layout the
+// build was configured with puts it (CMake passes it in).
+constexpr const char* kInstallMarker = TARNIK_INSTALL_MARKER;
 
 // The running executable's path, however long: the buffer grows until the link fits.
 std::string ExecutablePath()
@@ -18,6 +25,28 @@ std::string ExecutablePath()
             return std::string(buffer.data(), static_cast<std::size_t>(n));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::string Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// $HOME, or the home folder the user database gives when HOME is unset.
+std::string HomeFolder()
+{
+    std::string home = Variable("HOME");
+    if (home.empty())
+        if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir)
+            home = entry->pw_dir;
+    return home;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -35,7 +64,36 @@ std::string AppDirectory()
     return DirectoryWithSeparator(ExecutablePath());
 }
 
+std::string SettingsDirectoryFor(const SettingsLocationFacts& facts)
+{
+    if (!facts.installed && facts.programDirectoryWritable)
+        return facts.programDirectory;
+    // The XDG rules: a relative XDG_CONFIG_HOME is invalid and ignored.
+    std::string config = facts.xdgConfigHome;
+    if (config.empty() || config[0] != '/')
+        config = facts.home + "/.config";
+    while (config.size() > 1 && config.back() == '/')
+        config.pop_back();
+    return config + "/tarnik-saver/";
+}
+
+std::string InstallMarkerPath(const std::string& programDirectory)
+{
+    return programDirectory + kInstallMarker;
+}
+
+std::string SettingsDirectory()
+{
+    SettingsLocationFacts facts;
+    facts.programDirectory = AppDirectory();
+    facts.installed = IsRegularFile(InstallMarkerPath(facts.programDirectory));
+    facts.programDirectoryWritable = access(facts.programDirectory.c_str(), W_OK) == 0;
+    facts.xdgConfigHome = Variable("XDG_CONFIG_HOME");
+    facts.home = HomeFolder();
+    return SettingsDirectoryFor(facts);
+}
+
 std::string SettingsFilePath()
 {
-    return AppDirectory() + "ScreenSaver.ini";
+    return SettingsDirectory() + "ScreenSaver.ini";
 }

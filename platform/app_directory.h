@@ -1,5 +1,6 @@
 #pragma once
-// The folder of the running executable, where the settings file and every side file live.
+// The folder of the running executable, and the folder where the settings file and every side file
+// live: the same folder for a copy in a folder of its own, a per-user folder for an installed copy.
 
 #include <string>
 
@@ -10,5 +11,27 @@ std::string AppDirectory();
 // separator is dropped. Empty when the path holds no separator.
 std::string DirectoryWithSeparator(const std::string& path);
 
-// AppDirectory() + "ScreenSaver.ini".
+// What decides where the settings live.
+struct SettingsLocationFacts {
+    std::string programDirectory;           // AppDirectory(), with its trailing '/'
+    bool installed = false;                 // the install marker lies in the program's prefix
+    bool programDirectoryWritable = false;  // this user may create files there
+    std::string xdgConfigHome;              // $XDG_CONFIG_HOME as set; may be empty or relative
+    std::string home;                       // the user's home folder
+};
+
+// The settings folder, with a trailing '/'. A copy in a folder the user may write and that no
+// install put there keeps everything beside itself; an installed copy, or one in a folder the user
+// cannot write, keeps it in $XDG_CONFIG_HOME/tarnik-saver/ (an unset or relative XDG_CONFIG_HOME
+// counts as ~/.config).
+std::string SettingsDirectoryFor(const SettingsLocationFacts& facts);
+
+// The install marker's path for a program folder: a file the install puts into the prefix's data
+// folder (share/tarnik-saver/installed beside bin/).
+std::string InstallMarkerPath(const std::string& programDirectory);
+
+// SettingsDirectoryFor() of this process: its executable, its user and its environment.
+std::string SettingsDirectory();
+
+// SettingsDirectory() + "ScreenSaver.ini".
 std::string SettingsFilePath();

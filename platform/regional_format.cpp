@@ -152,6 +152,31 @@ QDate ToQDate(DateTime date)
     return QDate(parts.year, parts.month, parts.day);
 }
 
+// Text in the numeric form the pattern describes, as midnight of that date.
+std::optional<DateTime> ParseWithPattern(const std::string& text, const ShortDatePattern& pattern)
+{
+    std::string_view rest = text;
+    int year = 0, month = 0, day = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (!rest.starts_with(pattern.separator))
+                return std::nullopt;
+            rest.remove_prefix(pattern.separator.size());
+        }
+        // Years are always written with four digits; a shorter year would need a guess at its
+        // century, so it does not parse.
+        const bool isYear = pattern.order[i] == 'y';
+        const auto value = isYear ? TakeNumber(rest, 4, 4) : TakeNumber(rest, 1, 2);
+        if (!value)
+            return std::nullopt;
+        (isYear ? year : pattern.order[i] == 'M' ? month : day) = *value;
+    }
+    if (!rest.empty() || year < 1 || month < 1 || month > 12 || day < 1 ||
+        day > DaysInMonth(year, month))
+        return std::nullopt;
+    return EncodeDate(year, month, day);
+}
+
 }  // namespace
 
 std::string FormatShortDate(DateTime date, const QLocale& locale)
@@ -179,27 +204,22 @@ std::string FormatShortDate(DateTime date, const QLocale& locale)
 
 std::optional<DateTime> ParseShortDate(const std::string& text, const QLocale& locale)
 {
-    const ShortDatePattern pattern = PatternOf(locale);
-    std::string_view rest = text;
-    int year = 0, month = 0, day = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0) {
-            if (!rest.starts_with(pattern.separator))
-                return std::nullopt;
-            rest.remove_prefix(pattern.separator.size());
-        }
-        // Years are always written with four digits; a shorter year would need a guess at its
-        // century, so it does not parse.
-        const bool isYear = pattern.order[i] == 'y';
-        const auto value = isYear ? TakeNumber(rest, 4, 4) : TakeNumber(rest, 1, 2);
-        if (!value)
-            return std::nullopt;
-        (isYear ? year : pattern.order[i] == 'M' ? month : day) = *value;
+    return ParseWithPattern(text, PatternOf(locale));
+}
+
+std::optional<DateTime> ParseStoredDate(const std::string& text, const QLocale& locale)
+{
+    if (const auto date = ParseShortDate(text, locale))
+        return date;
+    // A four-digit year first leaves no doubt about which number is the day: no locale writes
+    // year, day, month.
+    for (const char* separator : {"/", "-", "."}) {
+        ShortDatePattern yearFirst;
+        yearFirst.separator = separator;
+        if (const auto date = ParseWithPattern(text, yearFirst))
+            return date;
     }
-    if (!rest.empty() || year < 1 || month < 1 || month > 12 || day < 1 ||
-        day > DaysInMonth(year, month))
-        return std::nullopt;
-    return EncodeDate(year, month, day);
+    return std::nullopt;
 }
 
 QString LongTimeText(int hour, int minute, int second, const QLocale& locale)

@@ -18,6 +18,11 @@ std::string FormatShortDate(DateTime date, const QLocale& locale = QLocale::syst
 // names no real date.
 std::optional<DateTime> ParseShortDate(const std::string& text,
                                        const QLocale& locale = QLocale::system());
+// Reads a stored date: the locale's short date first, then the year-first numeric forms that mean
+// the same under every locale ("2024/1/1", "2024-01-01", "2024.1.1"), so that a date written under
+// a year-first locale still reads under another. nullopt when neither fits or no real date is named.
+std::optional<DateTime> ParseStoredDate(const std::string& text,
+                                        const QLocale& locale = QLocale::system());
 // The locale's long time of the given clock time, with hours, minutes and seconds, no time zone.
 QString LongTimeText(int hour, int minute, int second, const QLocale& locale = QLocale::system());
 // The full weekday name of the date in the locale's language ("星期三", "Wednesday").

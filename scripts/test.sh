@@ -7,15 +7,16 @@
 #   scripts/test.sh [ctest arguments...]            all three passes
 #   scripts/test.sh --sanitize [ctest arguments...] only the sanitizer pass, every test
 #
-# Under the sanitizers only leaks inside system libraries at exit are suppressed
-# (tests/sanitizer/lsan.supp); every other finding fails its test.
+# Under the sanitizers only leaks inside system libraries at exit (tests/sanitizer/lsan.supp) and
+# string checks that fail inside them (tests/sanitizer/asan.supp) are suppressed; every other
+# finding fails its test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sanitizer_pass() {
   local folder
   folder=$(scripts/build.sh --sanitize)
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$PWD/tests/sanitizer/asan.supp \
   LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$folder" --output-on-failure -j"$(nproc)" --timeout 900 "$@"

@@ -40,6 +40,24 @@ bool OwnerMayWrite(const std::string& path)
            access(path.c_str(), W_OK) == 0;
 }
 
+// Creates the folder and every missing parent, each with mode 0700 as the XDG rules ask of a new
+// configuration folder. True when the folder is there afterwards.
+bool CreateMissingFolders(const std::string& folder)
+{
+    struct stat st {};
+    if (stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    if (errno != ENOENT)
+        return false;
+    const std::string parent = FolderOf(folder);
+    if (parent != folder && !CreateMissingFolders(parent))
+        return false;
+    // A read-only parent stays untouched, for root too, as a read-only file does.
+    if (!OwnerMayWrite(parent))
+        return false;
+    return mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
 bool WriteAll(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
@@ -123,7 +141,8 @@ bool IsWriteProtected(const std::string& path)
 bool ReplaceFile(const std::string& path, const std::string& bytes, Durability durability)
 {
     const std::string target = ResolveTarget(path);
-    if (IsWriteProtected(target))
+    // A per-user settings folder comes into being with the first file saved into it.
+    if (!CreateMissingFolders(FolderOf(target)) || IsWriteProtected(target))
         return false;
     struct stat old {};
     const bool existed = stat(target.c_str(), &old) == 0;

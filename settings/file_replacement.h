@@ -25,8 +25,9 @@ bool IsWriteProtected(const std::string& path);
 
 // Replaces the file's contents atomically: the file holds either its old bytes or `bytes`, at
 // every moment and after a kill. Keeps the file's permission bits (and owner, where allowed) and
-// writes through a symbolic link to its target. False, with the file untouched and no temporary
-// file left behind, when the file is write-protected or any step fails (disk full, ...).
+// writes through a symbolic link to its target. A missing folder (and its missing parents) is
+// created first, with mode 0700. False, with the file untouched and no temporary file left
+// behind, when the file is write-protected or any step fails (disk full, ...).
 //
 // Settings writes use Rename. Measured on ext4 for a 140-key file, a flush costs about ten times
 // the rest of a write (about 8 ms against 0.7 ms), which would make the dialog's save of some 130

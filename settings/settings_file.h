@@ -57,7 +57,8 @@ public:
     int ReadInteger(const std::string& section, const std::string& key, int def) const;
     // An integer read with the default 1 or 0; non-zero is true.
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;
-    // A date in the user's regional short date format, day only; unparsable gives the default.
+    // A date in the user's regional short date format or a year-first numeric date, day only;
+    // anything else gives the default, and a value that is there but unreadable is named on stderr.
     DateTime ReadDate(const std::string& section, const std::string& key, DateTime def) const;
 
     // Each write throws SettingsEncodingError for text without a code page 936 form and

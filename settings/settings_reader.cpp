@@ -5,7 +5,26 @@
 #include "settings/file_replacement.h"
 #include "settings/setting_integer.h"
 
+#include <cstdio>
 #include <system_error>
+
+namespace {
+
+// A date the reader cannot use would silently change the day counter; the user learns which file
+// and key to correct.
+void ReportUnreadableDate(const std::string& path, const std::string& section,
+                          const std::string& key, const std::string& text)
+{
+    std::fprintf(stderr,
+                 "%s: the key \"%s\" of section [%s] holds \"%s\", which is no date in this "
+                 "system's short date format (%s) nor a year-first date like 2004-10-02; the "
+                 "default date is used.\n",
+                 path.c_str(), key.c_str(), section.c_str(), text.c_str(),
+                 FormatShortDate(EncodeDate(2004, 10, 2)).c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
 
 SettingsReader::SettingsReader(std::string path, IniDocument document)
     : path_(std::move(path)), document_(std::move(document))
@@ -51,5 +70,8 @@ DateTime SettingsReader::ReadDate(const std::string& section, const std::string&
     const auto text = document_.Read(section, key);
     if (!text || text->empty())
         return def;
-    return ParseShortDate(*text).value_or(def);
+    const std::optional<DateTime> date = ParseStoredDate(*text);
+    if (!date)
+        ReportUnreadableDate(path_, section, key, *text);
+    return date.value_or(def);
 }

@@ -1,6 +1,7 @@
 // The preview drawn by the real executable into a real X window, read back pixel by pixel.
 
 #include "support/process.h"
+#include "support/x11_pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <thread>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -20,9 +20,9 @@ class PreviewWindow {
 public:
     PreviewWindow()
     {
-        display_ = XOpenDisplay(nullptr);
-        if (!display_)
+        if (!x11_.ok())
             return;
+        display_ = static_cast<Display*>(x11_.display());
         window_ =
             XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 320, 240, 0, 0, kGrey);
         XSelectInput(display_, window_, StructureNotifyMask);
@@ -30,10 +30,8 @@ public:
     }
     ~PreviewWindow()
     {
-        if (display_) {
+        if (display_)
             XDestroyWindow(display_, window_);
-            XCloseDisplay(display_);
-        }
     }
     bool ok() const { return display_ != nullptr; }
     unsigned long id() const { return window_; }
@@ -49,34 +47,27 @@ public:
     }
 
     // The window's pixels as 0xRRGGBB.
-    unsigned long pixel(int x, int y)
-    {
-        XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
-        const unsigned long value = XGetPixel(image, 0, 0) & 0xffffff;
-        XDestroyImage(image);
-        return value;
-    }
+    unsigned long pixel(int x, int y) const { return x11_.pixel(window_, x, y).rgb() & 0xffffff; }
 
     // How many pixels of the rectangle are black, and how many are white or light.
-    std::pair<int, int> blackAndLight(int left, int top, int width, int height)
+    std::pair<int, int> blackAndLight(int left, int top, int width, int height) const
     {
-        XImage* image = XGetImage(display_, window_, left, top, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        const QImage image = x11_.grab(window_, QRect(left, top, width, height));
         int black = 0;
         int light = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const unsigned long p = XGetPixel(image, x, y) & 0xffffff;
-                if (p == 0)
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if ((p & 0xffffff) == 0)
                     ++black;
-                else if (((p >> 16) & 0xff) > 0xc0 && ((p >> 8) & 0xff) > 0xc0 && (p & 0xff) > 0xc0)
+                else if (qRed(p) > 0xc0 && qGreen(p) > 0xc0 && qBlue(p) > 0xc0)
                     ++light;
             }
-        XDestroyImage(image);
         return {black, light};
     }
 
 private:
+    X11Connection x11_;
     Display* display_ = nullptr;
     Window window_ = 0;
 };

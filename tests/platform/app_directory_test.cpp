@@ -10,7 +10,41 @@ TEST(AppDirectory, IsTheExecutablesFolderWithATrailingSeparator)
     const std::string expected =
         std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
     EXPECT_EQ(AppDirectory(), expected);
+    // The test program lies in a build folder it may write and that no install made.
+    EXPECT_EQ(SettingsDirectory(), expected);
     EXPECT_EQ(SettingsFilePath(), expected + "ScreenSaver.ini");
+}
+
+TEST(AppDirectory, SettingsStayBesideAPortableCopyAndGoPerUserForAnInstalledOne)
+{
+    const struct {
+        bool installed;
+        bool writable;
+        const char* xdgConfigHome;
+        const char* expected;
+    } cases[] = {
+        {false, true, "/home/li/.cfg", "/opt/saver/"},  // a copy in a folder of its own
+        {true, true, "/home/li/.cfg", "/home/li/.cfg/tarnik-saver/"},  // root, installed
+        {false, false, "/home/li/.cfg/", "/home/li/.cfg/tarnik-saver/"},
+        {true, false, "", "/home/li/.config/tarnik-saver/"},
+        {true, false, "relative/cfg", "/home/li/.config/tarnik-saver/"},  // invalid: ignored
+    };
+    for (const auto& c : cases) {
+        SettingsLocationFacts facts;
+        facts.programDirectory = "/opt/saver/";
+        facts.installed = c.installed;
+        facts.programDirectoryWritable = c.writable;
+        facts.xdgConfigHome = c.xdgConfigHome;
+        facts.home = "/home/li";
+        EXPECT_EQ(SettingsDirectoryFor(facts), c.expected)
+            << c.installed << c.writable << " " << c.xdgConfigHome;
+    }
+}
+
+TEST(AppDirectory, TheInstallMarkerLiesInThePrefixsDataFolder)
+{
+    EXPECT_EQ(std::filesystem::path(InstallMarkerPath("/usr/bin/")).lexically_normal(),
+              "/usr/share/tarnik-saver/installed");
 }
 
 TEST(AppDirectory, KeepsEverythingUpToTheLastSeparator)

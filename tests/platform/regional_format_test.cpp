@@ -47,6 +47,36 @@ TEST(RegionalFormat, TextOfAnotherFormatOrNoRealDateDoesNotParse)
     EXPECT_EQ(ParseShortDate("2004/01/02", zh), EncodeDate(2004, 1, 2));
 }
 
+TEST(RegionalFormat, AStoredDateReadsUnderAnotherLocaleWhenItsYearComesFirst)
+{
+    // Each locale writes its own short form; a reader takes its own form and any year-first one.
+    const DateTime date = EncodeDate(2024, 3, 4);
+    const struct {
+        const char* locale;
+        const char* written;
+    } writers[] = {{"C", "4 3 2024"}, {"en_US", "3/4/2024"}, {"zh_CN", "2024/3/4"}};
+    for (const auto& writer : writers) {
+        ASSERT_EQ(FormatShortDate(date, QLocale(writer.locale)), writer.written) << writer.locale;
+        for (const auto& reader : writers) {
+            const bool readable =
+                reader.locale == writer.locale || std::string(writer.locale) == "zh_CN";
+            EXPECT_EQ(ParseStoredDate(writer.written, QLocale(reader.locale)),
+                      readable ? std::optional<DateTime>(date) : std::nullopt)
+                << writer.written << " read under " << reader.locale;
+        }
+    }
+}
+
+TEST(RegionalFormat, YearFirstDatesNeedOneSeparatorAndARealDate)
+{
+    const QLocale en("en_US");
+    for (const char* text : {"2024-01-01", "2024/1/1", "2024.1.1", "2024-1-01"})
+        EXPECT_EQ(ParseStoredDate(text, en), EncodeDate(2024, 1, 1)) << text;
+    for (const char* text : {"2024-1/1", "24-1-1", "2024-001-1", "2024-02-30", "2024-13-1",
+                             "2024-1-1 10:00", "2024--1-1", "2024 1 1"})
+        EXPECT_EQ(ParseStoredDate(text, en), std::nullopt) << text;
+}
+
 TEST(RegionalFormat, LongTimeHasSecondsButNoZone)
 {
     const struct {

@@ -5,6 +5,7 @@
 #include "settings/settings_file.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/x11_pixels.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -106,20 +107,6 @@ protected:
     SaverInstall install;
     QPoint pointerStart;
 };
-
-// The colour of one pixel of the whole screen, as the X server shows it.
-QColor ScreenPixel(int x, int y)
-{
-    int red = -1;
-    int green = -1;
-    int blue = -1;
-    const std::string text = RunCommand("import -window root -crop 1x1+" + std::to_string(x) + "+" +
-                                        std::to_string(y) + " txt:- 2>/dev/null");
-    const size_t at = text.find("srgb(");
-    if (at != std::string::npos)
-        std::sscanf(text.c_str() + at, "srgb(%d,%d,%d)", &red, &green, &blue);
-    return red < 0 ? QColor() : QColor(red, green, blue);
-}
 
 TEST_F(SaverEndToEnd, CoversTheScreenBorderlessAndOnTop)
 {

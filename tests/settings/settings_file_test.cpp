@@ -61,6 +61,31 @@ TEST(SettingsFile, ReadsTypedValuesWithTheirDefaults)
     EXPECT_TRUE(FileNames(dir.path()).size() == 1) << "reading must not create a file";
 }
 
+TEST(SettingsFile, AYearFirstDateReadsUnderAnyLocaleAndAnUnreadableOneIsNamed)
+{
+    TempDir dir;
+    const std::string path = dir.file("ScreenSaver.ini");
+    WriteFileBytes(path,
+                   "[System]\r\nStartDate=2024/1/1\r\nISO=2024-01-31\r\n"
+                   "Other=13/31/2024x\r\nEmpty=\r\n");
+    const SettingsFile file(path);
+    const DateTime fallback = EncodeDate(2004, 10, 2);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(file.ReadDate("System", "StartDate", fallback), EncodeDate(2024, 1, 1));
+    EXPECT_EQ(file.ReadDate("System", "ISO", fallback), EncodeDate(2024, 1, 31));
+    EXPECT_EQ(file.ReadDate("System", "Empty", fallback), fallback);
+    EXPECT_EQ(file.ReadDate("System", "Missing", fallback), fallback);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "only an unreadable value is named";
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(file.ReadDate("System", "Other", fallback), fallback);
+    const std::string report = testing::internal::GetCapturedStderr();
+    for (const std::string& part :
+         {path, std::string("\"Other\""), std::string("[System]"), std::string("13/31/2024x")})
+        EXPECT_NE(report.find(part), std::string::npos) << part << " in " << report;
+}
+
 TEST(SettingsFile, WritesTypedValuesThatReadBack)
 {
     TempDir dir;
@@ -127,6 +152,28 @@ TEST(SettingsFile, AFailedWriteReportsThePathAndLeavesTheFileAsItWas)
     EXPECT_EQ(odd.ReadInteger("System", "Mode", 3), 3);
     EXPECT_THROW(odd.WriteInteger("System", "Mode", 1), SettingsWriteError);
     EXPECT_TRUE(std::filesystem::is_directory(notAFile));
+}
+
+TEST(SettingsFile, TheFirstWriteCreatesAMissingFolderButNotInAReadOnlyOne)
+{
+    TempDir dir;
+    const std::string fresh = dir.file("config/tarnik-saver");
+    SettingsFile file(fresh + "/ScreenSaver.ini");
+    file.WriteInteger("System", "Mode", 1);
+    EXPECT_EQ(ReadFileBytes(file.path()), "[System]\r\nMode=1\r\n");
+    EXPECT_EQ(ModeOf(dir.file("config")), 0700u);
+    EXPECT_EQ(ModeOf(fresh), 0700u);
+
+    // Under a read-only folder, or under a file, nothing is created.
+    const std::string locked = dir.file("locked");
+    std::filesystem::create_directory(locked);
+    chmod(locked.c_str(), 0555);
+    WriteFileBytes(dir.file("plain"), "");
+    for (const std::string& folder : {locked + "/sub", dir.file("plain") + "/sub"}) {
+        SettingsFile refused(folder + "/ScreenSaver.ini");
+        EXPECT_THROW(refused.WriteInteger("System", "Mode", 1), SettingsWriteError) << folder;
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    }
 }
 
 TEST(SettingsFile, RefusesTextWithoutACodePage936FormNamingTheKey)

@@ -1,6 +1,8 @@
 #pragma once
 // Running the real executable from end-to-end tests: start it, wait for it with a bound, stop it.
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,10 +14,19 @@ std::string SaverExecutable();
 // Copies the executable into `folder`, so that folder becomes its application directory.
 std::string CopySaverInto(const std::string& folder);
 
-// A child process running a program with arguments; killed when the object goes away.
+// A variable of a child's environment set to a value, or removed (no value).
+struct EnvironmentChange {
+    std::string name;
+    std::optional<std::string> value;
+};
+
+// A child process running a program with arguments; killed when the object goes away. It gets the
+// test's environment with the given changes. Throws MissingToolError when the program (a path)
+// cannot be run.
 class ChildProcess {
 public:
-    ChildProcess(const std::string& program, const std::vector<std::string>& arguments);
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::vector<EnvironmentChange>& environment = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -26,18 +37,29 @@ public:
     bool running();
     // The exit code once ended; -1 when it died by a signal or has not ended.
     int exitCode() const { return exitCode_; }
-    // What the process wrote on stderr, read after it ended.
+    // What the process wrote on stderr and on stdout, read after it ended.
     std::string standardError() const;
+    std::string standardOutput() const;
 
 private:
     pid_t pid_ = -1;
     bool ended_ = false;
     int exitCode_ = -1;
     std::string stderrPath_;
+    std::string stdoutPath_;
 };
 
-// Runs a shell command and returns its standard output (for xdotool and the like).
+// Runs a shell command and returns its standard output (for xdotool and the like). Throws
+// MissingToolError before running anything when a program the command line starts (the first
+// word of each piece of a pipeline) is not on PATH, so a missing tool fails its test by name
+// instead of as empty output.
 std::string RunCommand(const std::string& command);
+
+// A program a test runs is not installed.
+class MissingToolError : public std::runtime_error {
+public:
+    MissingToolError(const std::string& tool, const std::string& command);
+};
 
 // Waits up to `milliseconds` for a visible window whose title contains `title`, gives it the
 // keyboard focus and presses `key` (an xdotool key name) in it. False when no such window came.

@@ -1,0 +1,30 @@
+#include "host/information_switches.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: tarnik-saver [/c | /s | /p WINDOW | --snapshot FILE.png [--size WxH]\n"
+    "                    [--now YYYY-MM-DDTHH:MM:SS] | --help | --version]\n"
+    "Tarnik计时器屏保: a day-counter screen saver (第 N 天, the date range, the lunar date).\n"
+    "\n"
+    "  (no argument), /c, -c   open the settings dialog\n"
+    "  /s, -s                  run the full-screen saver; any key ends it\n"
+    "  /p WINDOW, -p WINDOW    draw a small preview into the X11 window with that decimal id\n"
+    "  --snapshot FILE.png     render the saver into a PNG file without a display\n"
+    "  --help                  print this text\n"
+    "  --version               print the version\n"
+    "\n"
+    "Settings: a copy in a folder of its own keeps ScreenSaver.ini, the texture pictures,\n"
+    "logo.png and the picture folder pic/ beside itself; an installed copy keeps them in\n"
+    "$XDG_CONFIG_HOME/tarnik-saver/ (by default ~/.config/tarnik-saver/).\n";
+
+}  // namespace
+
+std::optional<std::string> InformationTextFor(const std::string& firstArgument)
+{
+    if (firstArgument == "--help")
+        return std::string(kHelp);
+    if (firstArgument == "--version")
+        return std::string("tarnik-saver ") + TARNIK_VERSION + "\n";
+    return std::nullopt;
+}

@@ -1,0 +1,40 @@
+// --help and --version: new switches that print and end, while every other argument keeps its
+// meaning as a run-mode switch.
+#include "host/information_switches.h"
+
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InformationSwitches, OnlyTheExactSwitchesPrint)
+{
+    EXPECT_NE(InformationTextFor("--help"), std::nullopt);
+    EXPECT_NE(InformationTextFor("--version"), std::nullopt);
+    for (const char* other :
+         {"", "/s", "-s", "--HELP", "-help", "--helpme", "-version", "-V", "/?", "--snapshot"})
+        EXPECT_EQ(InformationTextFor(other), std::nullopt) << other;
+}
+
+TEST(InformationSwitches, TheProgramPrintsAndEndsWithZeroWithoutADisplay)
+{
+    const struct {
+        const char* argument;
+        const char* printed;
+    } cases[] = {
+        {"--help", "/p WINDOW"},
+        {"--version", "tarnik-saver 1.3\n"},
+    };
+    for (const auto& c : cases) {
+        ChildProcess program(SaverExecutable(), {c.argument},
+                             {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+        ASSERT_TRUE(program.waitForExit(10000)) << c.argument;
+        EXPECT_EQ(program.exitCode(), 0) << c.argument << program.standardError();
+        EXPECT_NE(program.standardOutput().find(c.printed), std::string::npos)
+            << c.argument << ": " << program.standardOutput();
+        EXPECT_EQ(program.standardError(), "") << c.argument;
+    }
+}
+
+}  // namespace

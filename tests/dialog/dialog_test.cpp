@@ -772,6 +772,23 @@ TEST_F(SettingsDialog, AFailingSaveLeavesEveryFileAsItWas)
     }
 }
 
+TEST_F(SettingsDialog, ARefusedSettingsFileIsNamedShowsTheDefaultsAndIsNotWrittenOver)
+{
+    ASSERT_EQ(mkfifo(iniPath().c_str(), 0644), 0);
+    auto setup = open();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(QString::fromStdString(iniPath()))) << errors[0].toStdString();
+    EXPECT_EQ(find<QLineEdit>(*setup, "edt_bdz")->text(), QStringLiteral("Tarnik工作室成立至今"));
+
+    setup->btn_saveClick();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1].toStdString(), "Unable to write to " + iniPath() +
+                                           ": it is a named pipe (FIFO), not a regular file");
+    EXPECT_TRUE(setup->isVisible());
+    struct stat st {};
+    EXPECT_TRUE(lstat(iniPath().c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+}
+
 TEST_F(SettingsDialog, TextWithoutACodePage936FormIsRefusedBeforeAnythingIsWritten)
 {
     struct Case {

@@ -339,9 +339,9 @@ TEST(SettingsTransaction, AKilledSaveLeavesTheOldFilesOrTheNewOnesAndTheNextSave
                       textures[version].sourceBytes.toStdString())
                 << "round " << round << ", " << section;
     }
-    // How often the kill fell after the save counted as done but before all its renames.
-    std::printf("killed between the journal and the last rename: %d texture files\n",
-                mixedBeforeReading);
+    // How often the kill fell after the save counted as done but before all its renames, so that
+    // finishing the save was needed: texture files of the other version found before reading.
+    RecordProperty("texture_files_finished_by_the_reader", mixedBeforeReading);
 
     FullSave(path, 1, textures[1]);
     EXPECT_EQ(Leftovers(dir.path()), std::vector<std::string>());

@@ -19,7 +19,7 @@ enum class Durability {
 };
 
 // The largest settings file that is read: a real one holds a few kilobytes, so this is far above
-// any, yet small enough that parsing a hostile file costs a blink.
+// any, yet small enough that parsing a hostile file costs a fraction of a second.
 constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 
 // A file that exists but is not read: it is no regular file (a named pipe, a device, a folder),
@@ -43,8 +43,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path,
                                          std::size_t maxBytes = kMaxSettingsFileBytes);
 
 // Where a write of `path` lands: the path itself, or, through any chain of symbolic links, the
-// file the last link names (made absolute), whether it exists yet or not. nullopt for a loop or
-// an overlong chain.
+// file the last link names (a relative link taken from the link's folder), whether that file
+// exists yet or not. nullopt for a loop or an overlong chain.
 std::optional<std::string> LinkTarget(const std::string& path);
 
 // The folder of a path, without a trailing separator ("." for a bare name).

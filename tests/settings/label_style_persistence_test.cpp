@@ -335,4 +335,11 @@ TEST_F(LabelStylePersistence, ATextureFileThatCannotBeWrittenIsReportedByNameAnd
         EXPECT_EQ(std::string(error.what()), "Unable to write to " + texturePath("Week"));
     }
     EXPECT_FALSE(std::filesystem::exists(iniPath())) << "no key of the style was written";
+
+    // A face name the file cannot hold stops the save as early: no key, no texture file.
+    std::filesystem::remove(texturePath("Week"));
+    label.font.Name = "Noto 😀";
+    EXPECT_THROW(SaveLabelStyle(file, label, "Week"), SettingsEncodingError);
+    EXPECT_FALSE(std::filesystem::exists(iniPath()));
+    EXPECT_FALSE(std::filesystem::exists(texturePath("Week")));
 }

@@ -1,10 +1,14 @@
 // The cost of a typed write of the settings file against a plain rewrite of the same bytes, for a
-// file of the size the settings dialog writes (about 140 keys), and the choice of durability.
+// file of the size the settings dialog writes (about 140 keys), and the choice of durability; a
+// dialog's save as one transaction against one file replacement per key; and a start's reading of
+// a hostile file of line ends against a real settings file.
 #include "platform/app_directory.h"
+#include "saver/saver_settings.h"
 #include "settings/file_replacement.h"
 #include "settings/ini_document.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"
+#include "settings/settings_transaction.h"
 
 #include <benchmark/benchmark.h>
 
@@ -164,5 +168,49 @@ void BM_ReadAllKeys(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(keys.size()));
 }
 BENCHMARK(BM_ReadAllKeys)->Unit(benchmark::kMillisecond);
+
+// A dialog's save of every key: one replacement of the file per key, as saves were made before
+// (0), against one transaction for all of them (1). Both leave the same bytes.
+void BM_DialogSave(benchmark::State& state)
+{
+    const bool transaction = state.range(0) != 0;
+    const BenchFolder folder;
+    const auto keys = DialogKeys();
+    PlainWrite(folder.file(), DialogFile(keys), false);
+    int round = 0;
+    for (auto _ : state) {
+        if (transaction) {
+            SettingsTransaction save(folder.file());
+            for (const Key& key : keys)
+                save.edit().WriteInteger(key.section, key.key, round);
+            save.Commit();
+        } else {
+            SettingsFile file(folder.file());
+            for (const Key& key : keys)
+                file.WriteInteger(key.section, key.key, round);
+        }
+        ++round;
+    }
+    state.SetLabel(transaction ? "one transaction" : "one write per key");
+    state.counters["keys"] = static_cast<double>(keys.size());
+}
+BENCHMARK(BM_DialogSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Everything the saver reads at its start, from a real settings file (0) and from a file of
+// nearly the largest size read, all carriage returns (1), which once took minutes.
+void BM_SaverStartReading(benchmark::State& state)
+{
+    const bool hostile = state.range(0) != 0;
+    const BenchFolder folder;
+    const std::string bytes =
+        hostile ? std::string(kMaxSettingsFileBytes - 1, '\r') : DialogFile(DialogKeys());
+    PlainWrite(folder.file(), bytes, false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ReadSaverSettings(SettingsReader::Load(folder.file()), 1080, "/nowhere/"));
+    state.SetLabel(hostile ? "1 MiB of CR" : "real file");
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_SaverStartReading)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -128,20 +128,6 @@ QImage FlattenOnWhite(const QImage& image)
     return flat;
 }
 
-const char* KindName(PictureKind kind)
-{
-    switch (kind) {
-    case PictureKind::Png:
-        return "A PNG picture";
-    case PictureKind::Icon:
-        return "An icon";
-    case PictureKind::Metafile:
-        return "A metafile";
-    default:
-        return "This picture";
-    }
-}
-
 }  // namespace
 
 QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSize, int maxSide)
@@ -242,7 +228,6 @@ QByteArray EncodeJpeg(const QImage& image, int quality)
 
 QByteArray PictureToJpeg(const Picture& picture)
 {
-    const std::string named = picture.sourcePath.empty() ? "" : " \"" + picture.sourcePath + "\"";
     switch (picture.kind) {
     case PictureKind::None:
         throw PictureError("There is no picture to convert to JPEG");
@@ -250,17 +235,20 @@ QByteArray PictureToJpeg(const Picture& picture)
         // A JPEG is kept exactly as it came; only one made in memory has to be encoded.
         if (!picture.sourceBytes.isEmpty())
             return picture.sourceBytes;
-        [[fallthrough]];
+        break;
     case PictureKind::Bitmap:
     case PictureKind::Gif:
-        if (picture.image.isNull())
-            throw PictureError("The picture" + named + " has no pixels to convert to JPEG");
-        return EncodeJpeg(picture.image, 90);
     case PictureKind::Png:
     case PictureKind::Icon:
     case PictureKind::Metafile:
+        // Every other kind the texture picker offers is stored by its pixels (a metafile as
+        // rendered at its natural size); transparent parts come out white.
         break;
     }
-    throw PictureError(std::string(KindName(picture.kind)) + named +
-                       " cannot be converted to JPEG");
+    if (picture.image.isNull()) {
+        const std::string named =
+            picture.sourcePath.empty() ? "" : " \"" + picture.sourcePath + "\"";
+        throw PictureError("The picture" + named + " has no pixels to convert to JPEG");
+    }
+    return EncodeJpeg(picture.image, 90);
 }

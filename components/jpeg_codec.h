@@ -15,8 +15,9 @@
 // as JPEG has no alpha. Throws PictureError on failure (an empty image, for one).
 QByteArray EncodeJpeg(const QImage& image, int quality = 90);
 
-// The bytes of the picture's texture file: a JPEG's own bytes, or a bitmap/GIF encoded at quality
-// 90. Throws PictureError for an icon, a metafile or a PNG ("... cannot be converted to JPEG").
+// The bytes of the picture's texture file: a JPEG's own bytes, or any other kind (bitmap, GIF,
+// PNG, icon, metafile) encoded from its pixels at quality 90, transparent parts over white.
+// Throws PictureError for an empty picture.
 QByteArray PictureToJpeg(const Picture& picture);
 
 // Decodes the JPEG file bytes (path only names the file in errors) into 32-bit pixels. A valid

@@ -16,6 +16,7 @@
 #include "settings/label_style_persistence.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_reader.h"
+#include "settings/settings_transaction.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -125,6 +126,10 @@ void Tsetup::FormCreate()
 {
     // The file is read once; every control loads from that one reading.
     const SettingsReader contents = file_.Contents();
+    // A settings file that is refused (no regular file, far too large) is named once here; the
+    // controls show the defaults, and OK refuses to write over it.
+    if (!contents.problem().empty())
+        environment_.showError(QString::fromStdString(contents.problem()));
     const ReaderSettings read(contents, SettingReader::Dialog,
                               {environment_.screenHeight, environment_.appDirectory});
 
@@ -218,7 +223,7 @@ void Tsetup::btn_saveClick()
     try {
         writeSettings();
     } catch (const std::exception& error) {
-        // What was written stays written; the dialog stays open so the user can try again.
+        // Nothing was written; the dialog stays open so the user can try again.
         environment_.showError(QString::fromUtf8(error.what()));
         return;
     }
@@ -227,50 +232,55 @@ void Tsetup::btn_saveClick()
 
 void Tsetup::writeSettings()
 {
+    // One save: the keys are gathered in the order below under the file's lock and reach the
+    // disk together with the texture pictures, or, on any error, nothing does.
+    SettingsTransaction save(file_.path());
+    SettingsEdit& edit = save.edit();
     const SystemValues system = ts_sys->values();
-    WriteStringSetting(file_, Setting::Title, system.title);
-    WriteStringSetting(file_, Setting::DH, system.dayPrefix);
-    WriteDateSetting(file_, Setting::StartDate, system.startDate);
-    WriteBoolSetting(file_, Setting::AddOne, system.addOne);
-    WriteBoolSetting(file_, Setting::Lunar, system.lunar);
-    WriteBoolSetting(file_, Setting::Time, system.time);
-    WriteBoolSetting(file_, Setting::Week, system.week);
+    WriteStringSetting(edit, Setting::Title, system.title);
+    WriteStringSetting(edit, Setting::DH, system.dayPrefix);
+    WriteDateSetting(edit, Setting::StartDate, system.startDate);
+    WriteBoolSetting(edit, Setting::AddOne, system.addOne);
+    WriteBoolSetting(edit, Setting::Lunar, system.lunar);
+    WriteBoolSetting(edit, Setting::Time, system.time);
+    WriteBoolSetting(edit, Setting::Week, system.week);
 
-    SaveLabelStyle(file_, titleStyle_, "Title");
-    SaveLabelStyle(file_, nStyle_, "N");
-    SaveLabelStyle(file_, startEndStyle_, "StartEnd");
-    SaveLabelStyle(file_, weekStyle_, "Week");
+    SaveLabelStyle(edit, titleStyle_, "Title");
+    SaveLabelStyle(edit, nStyle_, "N");
+    SaveLabelStyle(edit, startEndStyle_, "StartEnd");
+    SaveLabelStyle(edit, weekStyle_, "Week");
 
     const LabelTops tops = TabSheet4->labelTops();
     const BackgroundValues background = TabSheet1->values();
-    WriteIntegerSetting(file_, Setting::TitleTop, tops.title);
-    WriteIntegerSetting(file_, Setting::NTop, tops.n);
-    WriteIntegerSetting(file_, Setting::StartEndTop, tops.startEnd);
-    WriteIntegerSetting(file_, Setting::LtwTop, tops.ltw);
-    WriteIntegerSetting(file_, Setting::Mode, background.mode);
+    WriteIntegerSetting(edit, Setting::TitleTop, tops.title);
+    WriteIntegerSetting(edit, Setting::NTop, tops.n);
+    WriteIntegerSetting(edit, Setting::StartEndTop, tops.startEnd);
+    WriteIntegerSetting(edit, Setting::LtwTop, tops.ltw);
+    WriteIntegerSetting(edit, Setting::Mode, background.mode);
 
-    WriteStringSetting(file_, Setting::WaterDirectory, background.waterDirectory);
-    WriteBoolSetting(file_, Setting::OnMouseClose, background.onMouseClose);
-    WriteBoolSetting(file_, Setting::RandomPic, background.randomPic);
+    WriteStringSetting(edit, Setting::WaterDirectory, background.waterDirectory);
+    WriteBoolSetting(edit, Setting::OnMouseClose, background.onMouseClose);
+    WriteBoolSetting(edit, Setting::RandomPic, background.randomPic);
     // An interval the list has no entry for stays as it is stored.
     if (background.pictureInterval)
-        WriteIntegerSetting(file_, Setting::WaterRandomInterval, *background.pictureInterval);
+        WriteIntegerSetting(edit, Setting::WaterRandomInterval, *background.pictureInterval);
 
-    WriteIntegerSetting(file_, Setting::BKColor, background.bkColor);
-    WriteBoolSetting(file_, Setting::RandomBk, background.randomBk);
-    WriteIntegerSetting(file_, Setting::PureRandomInterval, background.colourInterval);
+    WriteIntegerSetting(edit, Setting::BKColor, background.bkColor);
+    WriteBoolSetting(edit, Setting::RandomBk, background.randomBk);
+    WriteIntegerSetting(edit, Setting::PureRandomInterval, background.colourInterval);
 
     const ScrollValues scroll = TabSheet3->values();
-    WriteBoolSetting(file_, Setting::Scroll, scroll.scroll);
-    WriteIntegerSetting(file_, Setting::RepeatDelay, scroll.repeatDelay);
-    WriteIntegerSetting(file_, Setting::ScrollDelay, scroll.scrollDelay);
-    WriteIntegerSetting(file_, Setting::Step, scroll.step);
+    WriteBoolSetting(edit, Setting::Scroll, scroll.scroll);
+    WriteIntegerSetting(edit, Setting::RepeatDelay, scroll.repeatDelay);
+    WriteIntegerSetting(edit, Setting::ScrollDelay, scroll.scrollDelay);
+    WriteIntegerSetting(edit, Setting::Step, scroll.step);
 
     const LogoBox logo = TabSheet4->logo();
-    WriteIntegerSetting(file_, Setting::LogoLeft, logo.left);
-    WriteIntegerSetting(file_, Setting::LogoTop, logo.top);
-    WriteIntegerSetting(file_, Setting::LogoWidth, logo.width);
-    WriteIntegerSetting(file_, Setting::LogoHeight, logo.height);
+    WriteIntegerSetting(edit, Setting::LogoLeft, logo.left);
+    WriteIntegerSetting(edit, Setting::LogoTop, logo.top);
+    WriteIntegerSetting(edit, Setting::LogoWidth, logo.width);
+    WriteIntegerSetting(edit, Setting::LogoHeight, logo.height);
+    save.Commit();
 }
 
 void Tsetup::btn_quitClick()

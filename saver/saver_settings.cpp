@@ -23,6 +23,7 @@ SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
     const ReaderSettings read(file, SettingReader::Saver, {screenHeight, appDirectory});
 
     SaverSettings settings;
+    settings.settingsProblem = file.problem();
     settings.title = read.text(Setting::Title);
     settings.dayPrefix = read.text(Setting::DH);
     settings.startDate = DateOf(read.date(Setting::StartDate));

@@ -30,6 +30,9 @@ struct SaverSettings {
     LabelStyle weekStyle;
     // One line per texture file that exists but could not be decoded, in the order read.
     std::vector<std::string> textureProblems;
+    // Why the settings file was not read (it is no regular file, or far too large), naming it;
+    // empty when it was read or is missing. Every setting then has the saver's default.
+    std::string settingsProblem;
 
     ScrollBlockTops tops;  // as stored, used unchanged
 

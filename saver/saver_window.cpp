@@ -80,6 +80,8 @@ void TfrmScreenSaver::FormCreate()
     const SaverSettings settings =
         ReadSaverSettings(SettingsReader::Load(env_.appDirectory + "ScreenSaver.ini"), screenHeight,
                           env_.appDirectory);
+    if (!settings.settingsProblem.empty())
+        env_.report(settings.settingsProblem);
     CloseOnMouse = true;
     AddOne = settings.addOne;
     DayPrefix = settings.dayPrefix;

@@ -1,7 +1,11 @@
 #pragma once
-// Whole-file reads and atomic replacement of small files, for the settings file.
+// Whole-file reads with a bound, and atomic replacement of small files, for the settings file and
+// its texture pictures.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 // How far a replacement goes before it counts as done.
@@ -14,20 +18,81 @@ enum class Durability {
     FlushThenRename
 };
 
-// The bytes of a file; nullopt when it does not exist. Throws std::system_error when the file
-// exists but cannot be read, so a caller never mistakes an unreadable file for a missing one.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The largest settings file that is read: a real one holds a few kilobytes, so this is far above
+// any, yet small enough that parsing a hostile file costs a fraction of a second.
+constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
+
+// A file that exists but is not read: it is no regular file (a named pipe, a device, a folder),
+// it is larger than allowed, or it cannot be read. what() is "<path>: <reason>".
+class FileRefusedError : public std::runtime_error {
+public:
+    FileRefusedError(const std::string& path, const std::string& reason);
+    const std::string& path() const { return path_; }
+    // Why, in words for the user: "it is a named pipe (FIFO), not a regular file".
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string path_;
+    std::string reason_;
+};
+
+// The bytes of a regular file of at most maxBytes; nullopt when it does not exist. Never blocks on
+// a named pipe or reads a device: anything but a regular file, a larger file and a file that
+// cannot be read throw FileRefusedError, so a caller never mistakes them for a missing file.
+std::optional<std::string> ReadWholeFile(const std::string& path,
+                                         std::size_t maxBytes = kMaxSettingsFileBytes);
+
+// Where a write of `path` lands: the path itself, or, through any chain of symbolic links, the
+// file the last link names (a relative link taken from the link's folder), whether that file
+// exists yet or not. nullopt for a loop or an overlong chain.
+std::optional<std::string> LinkTarget(const std::string& path);
+
+// The folder of a path, without a trailing separator ("." for a bare name).
+std::string FolderOf(const std::string& path);
+// The last component of a path.
+std::string FileNameOf(const std::string& path);
 
 // Whether writing to the file (or creating it in its folder) is refused: the file or, for a new
 // file, its folder lacks the owner's write permission or the process may not write there. Mode
 // bits count even for root, as a read-only attribute would.
 bool IsWriteProtected(const std::string& path);
 
+// Creates the folder and every missing parent, each with mode 0700 as the XDG rules ask of a new
+// configuration folder; a read-only parent stays untouched, for root too. True when the folder is
+// there afterwards.
+bool CreateMissingFolders(const std::string& folder);
+
+// A new file's bytes already written beside its target under a temporary name, waiting to be
+// renamed over the target.
+struct StagedFile {
+    std::string target;     // the real file, links followed
+    std::string temporary;  // ".<name>.<pid>-<n>.tmp" in the target's folder
+};
+
+// Writes `bytes` to a fresh temporary file beside the target of `path` (links followed), with the
+// existing file's permission bits (and owner, where allowed). nullopt when the target is
+// write-protected, exists but is no regular file, or any step fails; nothing is left behind then.
+std::optional<StagedFile> StageFile(const std::string& path, const std::string& bytes,
+                                    Durability durability = Durability::Rename);
+// Renames the staged file over its target. False (the temporary still there) when that fails.
+bool InstallStaged(const StagedFile& staged);
+// Removes the temporary of a staged file that will not be installed.
+void DiscardStaged(const StagedFile& staged);
+
+// Whether `name` is the name of a temporary file that StageFile made for the file `targetName`.
+bool IsTemporaryOf(const std::string& name, const std::string& targetName);
+// Removes from `folder` the temporary files StageFile left for targets that `isOurTarget`
+// accepts (by name) and that no writer can still be writing: made by a process that has ended,
+// or older than an hour. A live writer's temporary stays. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& folder,
+                           const std::function<bool(const std::string&)>& isOurTarget);
+
 // Replaces the file's contents atomically: the file holds either its old bytes or `bytes`, at
 // every moment and after a kill. Keeps the file's permission bits (and owner, where allowed) and
-// writes through a symbolic link to its target. A missing folder (and its missing parents) is
-// created first, with mode 0700. False, with the file untouched and no temporary file left
-// behind, when the file is write-protected or any step fails (disk full, ...).
+// writes through symbolic links to their target, creating the target a dangling link names. A
+// missing folder (and its missing parents) is created first, with mode 0700. False, with the file
+// untouched and no temporary file left behind, when the file is write-protected or any step fails
+// (disk full, ...).
 //
 // Settings writes use Rename. Measured on ext4 for a 140-key file, a flush costs about ten times
 // the rest of a write (about 8 ms against 0.7 ms), which would make the dialog's save of some 130

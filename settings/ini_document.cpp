@@ -3,6 +3,8 @@
 #include "settings/code_page_936.h"
 #include "settings/utf16_text.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -166,21 +168,39 @@ IniDocument IniDocument::FromBytes(std::string_view bytes)
     while (start < working.size()) {
         const std::size_t stop = working.find_first_of("\r\n", start);
         if (stop == std::string::npos) {
-            document.lines_.push_back({working.substr(start), ""});
+            document.lines_.push_back({working.substr(start), LineEnd::None});
             break;
         }
-        const std::size_t endLength =
-            (working[stop] == '\r' && stop + 1 < working.size() && working[stop + 1] == '\n') ? 2
-                                                                                              : 1;
-        document.lines_.push_back(
-            {working.substr(start, stop - start), working.substr(stop, endLength)});
+        const bool crLf =
+            working[stop] == '\r' && stop + 1 < working.size() && working[stop + 1] == '\n';
+        const LineEnd end = crLf                    ? LineEnd::CrLf
+                            : working[stop] == '\r' ? LineEnd::Cr
+                                                    : LineEnd::Lf;
+        document.lines_.push_back({working.substr(start, stop - start), end});
         if (!styleKnown) {
-            document.lineEnd_ = working.substr(stop, endLength);
+            document.lineEnd_ = end;
             styleKnown = true;
         }
-        start = stop + endLength;
+        start = stop + (crLf ? 2 : 1);
     }
+    for (std::size_t i = 0; i < document.lines_.size(); ++i)
+        document.IndexHeader(i);
     return document;
+}
+
+std::string_view IniDocument::LineEndText(LineEnd end)
+{
+    switch (end) {
+    case LineEnd::None:
+        break;
+    case LineEnd::Cr:
+        return "\r";
+    case LineEnd::Lf:
+        return "\n";
+    case LineEnd::CrLf:
+        return "\r\n";
+    }
+    return "";
 }
 
 std::string IniDocument::ToBytes() const
@@ -188,7 +208,7 @@ std::string IniDocument::ToBytes() const
     std::string working;
     for (const Line& line : lines_) {
         working += line.text;
-        working += line.end;
+        working += LineEndText(line.end);
     }
     switch (encoding_) {
     case IniEncoding::CodePage936:
@@ -217,39 +237,57 @@ std::string IniDocument::ToUtf8(std::string_view working) const
     return IsCodePage() ? CodePage936ToUtf8(working) : std::string(working);
 }
 
+std::string IniDocument::IndexKey(std::string_view name) const
+{
+    std::string key;
+    key.reserve(name.size());
+    for (std::size_t pos = 0; pos < name.size();) {
+        const std::size_t length = CharLength(name, pos, IsCodePage());
+        if (length == 1)
+            key += FoldAscii(name[pos]);
+        else
+            key += name.substr(pos, length);
+        pos += length;
+    }
+    return key;
+}
+
+void IniDocument::IndexHeader(std::size_t line)
+{
+    const LineShape shape = Classify(lines_[line].text, IsCodePage());
+    if (shape.kind != LineKind::Section)
+        return;
+    firstSection_.try_emplace(IndexKey(shape.name), headers_.size());
+    headers_.push_back(line);
+}
+
 std::optional<std::size_t> IniDocument::FindSection(std::string_view name) const
 {
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const LineShape shape = Classify(lines_[i].text, IsCodePage());
-        if (shape.kind == LineKind::Section && NamesEqual(shape.name, name, IsCodePage()))
-            return i;
-    }
-    return std::nullopt;
+    const auto found = firstSection_.find(IndexKey(name));
+    if (found == firstSection_.end())
+        return std::nullopt;
+    return found->second;
 }
 
-std::size_t IniDocument::SectionEnd(std::size_t header) const
+std::size_t IniDocument::SectionEnd(std::size_t section) const
 {
-    std::size_t i = header + 1;
-    while (i < lines_.size() && Classify(lines_[i].text, IsCodePage()).kind != LineKind::Section)
-        ++i;
-    return i;
-}
-
-const std::string& IniDocument::LineEndStyle() const
-{
-    return lineEnd_;
+    return section + 1 < headers_.size() ? headers_[section + 1] : lines_.size();
 }
 
 void IniDocument::InsertLine(std::size_t at, std::string text)
 {
-    std::string end = LineEndStyle();
+    LineEnd end = lineEnd_;
     // Appending after a last line without a line end: that line gets one, and the new last line
     // goes without, as the file did.
-    if (at > 0 && at == lines_.size() && lines_[at - 1].end.empty()) {
-        lines_[at - 1].end = LineEndStyle();
-        end.clear();
+    if (at > 0 && at == lines_.size() && lines_[at - 1].end == LineEnd::None) {
+        lines_[at - 1].end = lineEnd_;
+        end = LineEnd::None;
     }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), end});
+    // Every header from here on moved one line down.
+    for (auto header = std::lower_bound(headers_.begin(), headers_.end(), at);
+         header != headers_.end(); ++header)
+        ++*header;
 }
 
 std::optional<std::string> IniDocument::Read(std::string_view section, std::string_view key) const
@@ -258,11 +296,11 @@ std::optional<std::string> IniDocument::Read(std::string_view section, std::stri
     const auto keyName = ToWorkingForm(key);
     if (!sectionName || !keyName)
         return std::nullopt;  // a name the file cannot hold is in no file
-    const auto header = FindSection(*sectionName);
-    if (!header)
+    const auto found = FindSection(*sectionName);
+    if (!found)
         return std::nullopt;
-    const std::size_t end = SectionEnd(*header);
-    for (std::size_t i = *header + 1; i < end; ++i) {
+    const std::size_t end = SectionEnd(*found);
+    for (std::size_t i = SectionBegin(*found) + 1; i < end; ++i) {
         const std::string_view text = lines_[i].text;
         const LineShape shape = Classify(text, IsCodePage());
         if (shape.kind != LineKind::Key || !NamesEqual(shape.name, *keyName, IsCodePage()))
@@ -296,15 +334,16 @@ IniWriteResult IniDocument::Write(std::string_view section, std::string_view key
         (!sectionName->empty() && (IsBlank(sectionName->front()) || IsBlank(sectionName->back()))))
         return IniWriteResult::InvalidName;
 
-    const auto header = FindSection(*sectionName);
-    if (!header) {
+    const auto found = FindSection(*sectionName);
+    if (!found) {
         InsertLine(lines_.size(), "[" + *sectionName + "]");
+        IndexHeader(lines_.size() - 1);
         InsertLine(lines_.size(), *keyName + "=" + *text);
         return IniWriteResult::Written;
     }
-    const std::size_t end = SectionEnd(*header);
-    std::size_t lastFilled = *header;
-    for (std::size_t i = *header + 1; i < end; ++i) {
+    const std::size_t end = SectionEnd(*found);
+    std::size_t lastFilled = SectionBegin(*found);
+    for (std::size_t i = lastFilled + 1; i < end; ++i) {
         std::string& line = lines_[i].text;
         if (!IsBlankLine(line))
             lastFilled = i;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // How a settings file's bytes are encoded, told by its byte-order mark.
@@ -44,25 +45,37 @@ public:
     static constexpr std::size_t kMaxValueBytes = 2047;
 
 private:
+    // How a line ends; a byte rather than a string, as a hostile file may be all line ends.
+    enum class LineEnd : unsigned char { None, Cr, Lf, CrLf };
     // One line in the document's working form (code page 936 bytes, or UTF-8 for files with a
-    // Unicode byte-order mark) and the line end that followed it ("" for a last line without one).
+    // Unicode byte-order mark) and the line end that followed it (None for a last line without).
     struct Line {
         std::string text;
-        std::string end;
+        LineEnd end = LineEnd::None;
     };
+    static std::string_view LineEndText(LineEnd end);
 
     bool IsCodePage() const { return encoding_ == IniEncoding::CodePage936; }
     std::optional<std::string> ToWorkingForm(std::string_view utf8) const;
     std::string ToUtf8(std::string_view working) const;
-    // Index of the first header line of a section, or nullopt.
+    // The name as the index keeps it: ASCII letters folded to lower case, every other character
+    // as it is, so that two names are equal by the profile rules exactly when their keys are.
+    std::string IndexKey(std::string_view name) const;
+    // Adds a header line to the index: the sections in file order, and the first of each name.
+    void IndexHeader(std::size_t line);
+    // The number of the first section of that name in file order, or nullopt.
     std::optional<std::size_t> FindSection(std::string_view name) const;
-    // One past the last line of the section whose header is at `header`.
-    std::size_t SectionEnd(std::size_t header) const;
-    const std::string& LineEndStyle() const;
+    // The header line of section number `section`, and one past its last line.
+    std::size_t SectionBegin(std::size_t section) const { return headers_[section]; }
+    std::size_t SectionEnd(std::size_t section) const;
     void InsertLine(std::size_t at, std::string text);
 
     IniEncoding encoding_ = IniEncoding::CodePage936;
     std::vector<Line> lines_;
-    std::string lineEnd_ = "\r\n";  // the file's first line end, used for added lines
-    std::string oddByte_;           // a UTF-16 file's odd last byte, kept as it was
+    LineEnd lineEnd_ = LineEnd::CrLf;  // the file's first line end, used for added lines
+    std::string oddByte_;              // a UTF-16 file's odd last byte, kept as it was
+    // The header lines in file order; a lookup costs no scan of the whole text, which a file of a
+    // million lines would make slow for each of the hundred keys read at a start.
+    std::vector<std::size_t> headers_;
+    std::unordered_map<std::string, std::size_t> firstSection_;  // IndexKey -> section number
 };

@@ -2,9 +2,9 @@
 
 #include "components/jpeg_codec.h"
 #include "components/picture.h"
-#include "settings/file_replacement.h"
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
+#include "settings/settings_transaction.h"
 
 #include <array>
 #include <filesystem>
@@ -103,35 +103,44 @@ FontStyleSet TextToFontStyle(const std::string& text)
     return style;
 }
 
+std::string TextureFileName(const std::string& section)
+{
+    return section + ".jpg";
+}
+
 std::string TextureFilePath(const std::string& directory, const std::string& section)
 {
-    return directory + section + ".jpg";
+    return directory + TextureFileName(section);
+}
+
+void SaveLabelStyle(SettingsEdit& edit, const LabelStyle& style, const std::string& section)
+{
+    const LabelFont& font = style.font;
+    edit.WriteInteger(section, "FontSize", font.Size);
+    edit.WriteString(section, "FontName", font.Name);
+    edit.WriteInteger(section, "FontColor", font.Color);
+    edit.WriteString(section, "FontStyle", FontStyleToText(font.Style));
+
+    // A held picture is kept even while the texture is switched off, so switching it back on later
+    // finds it.
+    const TextEffect& effect = style.effect;
+    if (!effect.Texture.Picture.isEmpty())
+        edit.WriteSideFile(TextureFileName(section),
+                           PictureToJpeg(effect.Texture.Picture).toStdString());
+
+    for (const EffectKey& entry : kEffectKeys) {
+        if (entry.boolean)
+            edit.WriteBool(section, entry.key, entry.get(effect) != 0);
+        else
+            edit.WriteInteger(section, entry.key, entry.get(effect));
+    }
 }
 
 void SaveLabelStyle(SettingsFile& file, const LabelStyle& style, const std::string& section)
 {
-    const LabelFont& font = style.font;
-    file.WriteInteger(section, "FontSize", font.Size);
-    file.WriteString(section, "FontName", font.Name);
-    file.WriteInteger(section, "FontColor", font.Color);
-    file.WriteString(section, "FontStyle", FontStyleToText(font.Style));
-
-    // A held picture is kept even while the texture is switched off, so switching it back on later
-    // finds it. A picture that cannot become a JPEG stops the save here, before the effect keys.
-    const TextEffect& effect = style.effect;
-    if (!effect.Texture.Picture.isEmpty()) {
-        const QByteArray jpeg = PictureToJpeg(effect.Texture.Picture);
-        const std::string path = TextureFilePath(file.directory(), section);
-        if (!ReplaceFile(path, jpeg.toStdString()))
-            throw SettingsWriteError(path);
-    }
-
-    for (const EffectKey& entry : kEffectKeys) {
-        if (entry.boolean)
-            file.WriteBool(section, entry.key, entry.get(effect) != 0);
-        else
-            file.WriteInteger(section, entry.key, entry.get(effect));
-    }
+    SettingsTransaction transaction(file.path());
+    SaveLabelStyle(transaction.edit(), style, section);
+    transaction.Commit();
 }
 
 std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle& style,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+class SettingsEdit;
 class SettingsFile;
 class SettingsReader;
 
@@ -13,9 +14,11 @@ std::string FontStyleToText(const FontStyleSet& style);
 // Each style is present when its name occurs anywhere in the text (case-sensitive).
 FontStyleSet TextToFontStyle(const std::string& text);
 
-// Writes the section's 24 keys and, when the texture holds a picture, its TextureFile.
-// Throws SettingsWriteError / SettingsEncodingError / PictureError; a picture that cannot become a
-// JPEG leaves the four font keys written and the effect keys not.
+// Writes the section's 24 keys and, when the texture holds a picture, its TextureFile (every
+// picture kind becomes a JPEG) into a save being gathered. Throws SettingsEncodingError /
+// PictureError before anything reaches the disk.
+void SaveLabelStyle(SettingsEdit& edit, const LabelStyle& style, const std::string& section);
+// The same as a save of its own, at once: all of it or, on any error, nothing.
 void SaveLabelStyle(SettingsFile& file, const LabelStyle& style, const std::string& section);
 // Reads the section into the style: the font from the file or its fixed defaults, each effect field
 // from the file or as the style holds it now (so the caller's starting effect is the default of
@@ -24,5 +27,7 @@ void SaveLabelStyle(SettingsFile& file, const LabelStyle& style, const std::stri
 // skipped, font and effect are set), nullopt otherwise.
 std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle& style,
                                           const std::string& section);
+// The name of the JPEG side file of a style section: section + ".jpg".
+std::string TextureFileName(const std::string& section);
 // The JPEG side file of a style section: directory + section + ".jpg".
 std::string TextureFilePath(const std::string& directory, const std::string& section);

@@ -1,5 +1,6 @@
 #include "settings/setting_keys.h"
 
+#include "settings/settings_edit.h"
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
 
@@ -184,26 +185,40 @@ DateTime ReadDateSetting(const SettingsReader& file, Setting setting, SettingRea
     return file.ReadDate(info.section, info.key, DefaultDate(setting, reader, context));
 }
 
-void WriteStringSetting(SettingsFile& file, Setting setting, const std::string& value)
+template <typename Writer>
+void WriteStringSetting(Writer& writer, Setting setting, const std::string& value)
 {
     const SettingKeyInfo& info = Checked(setting, String);
-    file.WriteString(info.section, info.key, value);
+    writer.WriteString(info.section, info.key, value);
 }
 
-void WriteIntegerSetting(SettingsFile& file, Setting setting, int value)
+template <typename Writer>
+void WriteIntegerSetting(Writer& writer, Setting setting, int value)
 {
     const SettingKeyInfo& info = Checked(setting, Integer);
-    file.WriteInteger(info.section, info.key, value);
+    writer.WriteInteger(info.section, info.key, value);
 }
 
-void WriteBoolSetting(SettingsFile& file, Setting setting, bool value)
+template <typename Writer>
+void WriteBoolSetting(Writer& writer, Setting setting, bool value)
 {
     const SettingKeyInfo& info = Checked(setting, Boolean);
-    file.WriteBool(info.section, info.key, value);
+    writer.WriteBool(info.section, info.key, value);
 }
 
-void WriteDateSetting(SettingsFile& file, Setting setting, DateTime value)
+template <typename Writer>
+void WriteDateSetting(Writer& writer, Setting setting, DateTime value)
 {
     const SettingKeyInfo& info = Checked(setting, Date);
-    file.WriteDate(info.section, info.key, value);
+    writer.WriteDate(info.section, info.key, value);
 }
+
+// The two writers there are.
+template void WriteStringSetting(SettingsFile&, Setting, const std::string&);
+template void WriteIntegerSetting(SettingsFile&, Setting, int);
+template void WriteBoolSetting(SettingsFile&, Setting, bool);
+template void WriteDateSetting(SettingsFile&, Setting, DateTime);
+template void WriteStringSetting(SettingsEdit&, Setting, const std::string&);
+template void WriteIntegerSetting(SettingsEdit&, Setting, int);
+template void WriteBoolSetting(SettingsEdit&, Setting, bool);
+template void WriteDateSetting(SettingsEdit&, Setting, DateTime);

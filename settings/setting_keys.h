@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+class SettingsEdit;
 class SettingsFile;
 class SettingsReader;
 
@@ -117,11 +118,16 @@ bool ReadBoolSetting(const SettingsReader& file, Setting setting, SettingReader 
 DateTime ReadDateSetting(const SettingsReader& file, Setting setting, SettingReader reader,
                          const DefaultContext& context);
 
-// Typed writes of a key.
-void WriteStringSetting(SettingsFile& file, Setting setting, const std::string& value);
-void WriteIntegerSetting(SettingsFile& file, Setting setting, int value);
-void WriteBoolSetting(SettingsFile& file, Setting setting, bool value);
-void WriteDateSetting(SettingsFile& file, Setting setting, DateTime value);
+// Typed writes of a key, into the file at once (SettingsFile) or into a save that is gathered
+// first (SettingsEdit).
+template <typename Writer>
+void WriteStringSetting(Writer& writer, Setting setting, const std::string& value);
+template <typename Writer>
+void WriteIntegerSetting(Writer& writer, Setting setting, int value);
+template <typename Writer>
+void WriteBoolSetting(Writer& writer, Setting setting, bool value);
+template <typename Writer>
+void WriteDateSetting(Writer& writer, Setting setting, DateTime value);
 
 // One reader's view of a settings file read once: every key with that reader's default.
 class ReaderSettings {

@@ -1,38 +1,8 @@
 #include "settings/settings_file.h"
 
 #include "platform/app_directory.h"
-#include "platform/regional_format.h"
 #include "settings/code_page_936.h"
-#include "settings/file_replacement.h"
-#include "settings/ini_document.h"
-
-#include <stdexcept>
-#include <system_error>
-
-namespace {
-
-std::string KeyDescription(const std::string& section, const std::string& key)
-{
-    return "key \"" + key + "\" of section [" + section + "]";
-}
-
-}  // namespace
-
-SettingsWriteError::SettingsWriteError(const std::string& path)
-    : std::runtime_error("Unable to write to " + path), path_(path)
-{}
-
-SettingsEncodingError::SettingsEncodingError(const std::string& section, const std::string& key)
-    : SettingsEncodingError(section, key,
-                            "the text has characters without a code page 936 (GBK) form")
-{}
-
-SettingsEncodingError::SettingsEncodingError(const std::string& section, const std::string& key,
-                                             const std::string& reason)
-    : std::runtime_error("Cannot store the " + KeyDescription(section, key) + ": " + reason),
-      section_(section),
-      key_(key)
-{}
+#include "settings/settings_transaction.h"
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
 
@@ -68,47 +38,39 @@ DateTime SettingsFile::ReadDate(const std::string& section, const std::string& k
     return Contents().ReadDate(section, key, def);
 }
 
+namespace {
+
+// Every single write goes to the disk at once, in a transaction of its own, for callers that
+// write a key now and then.
+template <typename Write>
+void WriteOnce(const std::string& path, Write write)
+{
+    SettingsTransaction transaction(path);
+    write(transaction.edit());
+    transaction.Commit();
+}
+
+}  // namespace
+
 void SettingsFile::WriteString(const std::string& section, const std::string& key,
                                const std::string& value)
 {
-    // An existing file that cannot be read must not be replaced by one holding this key alone.
-    IniDocument document;
-    try {
-        if (auto bytes = ReadWholeFile(path_))
-            document = IniDocument::FromBytes(*bytes);
-    } catch (const std::system_error&) {
-        throw SettingsWriteError(path_);
-    }
-    switch (document.Write(section, key, value)) {
-    case IniWriteResult::Written:
-        break;
-    case IniWriteResult::NoFormInEncoding:
-        throw SettingsEncodingError(section, key);
-    case IniWriteResult::LineBreakInValue:
-        throw SettingsEncodingError(section, key, "the text holds a line break");
-    case IniWriteResult::InvalidName:
-        throw std::invalid_argument("no settings file can hold the " +
-                                    KeyDescription(section, key));
-    }
-    // Every write goes to the disk at once, as the dialog's keys are written one by one and the
-    // saver may start between two of them.
-    if (!ReplaceFile(path_, document.ToBytes()))
-        throw SettingsWriteError(path_);
+    WriteOnce(path_, [&](SettingsEdit& edit) { edit.WriteString(section, key, value); });
 }
 
 void SettingsFile::WriteInteger(const std::string& section, const std::string& key, int value)
 {
-    WriteString(section, key, std::to_string(value));
+    WriteOnce(path_, [&](SettingsEdit& edit) { edit.WriteInteger(section, key, value); });
 }
 
 void SettingsFile::WriteBool(const std::string& section, const std::string& key, bool value)
 {
-    WriteString(section, key, value ? "1" : "0");
+    WriteOnce(path_, [&](SettingsEdit& edit) { edit.WriteBool(section, key, value); });
 }
 
 void SettingsFile::WriteDate(const std::string& section, const std::string& key, DateTime value)
 {
-    WriteString(section, key, FormatShortDate(DateOf(value)));
+    WriteOnce(path_, [&](SettingsEdit& edit) { edit.WriteDate(section, key, value); });
 }
 
 void SettingsFile::Close()

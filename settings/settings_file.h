@@ -3,40 +3,15 @@
 // the moment of the call, in the INI dialect and code page 936 bytes the settings have always used.
 
 #include "calendar/date_time.h"
+#include "settings/settings_edit.h"
 #include "settings/settings_reader.h"
 
-#include <stdexcept>
 #include <string>
 
-// A write of the settings file did not reach the disk; the file is left as it was.
-class SettingsWriteError : public std::runtime_error {
-public:
-    explicit SettingsWriteError(const std::string& path);
-    // The settings file's path.
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// A text to be written has no code page 936 form, so the file could not hold it faithfully
-// (or holds a line break, which would split its line).
-class SettingsEncodingError : public std::runtime_error {
-public:
-    SettingsEncodingError(const std::string& section, const std::string& key);
-    // The same refusal for another reason the file could not hold the text as given.
-    SettingsEncodingError(const std::string& section, const std::string& key,
-                          const std::string& reason);
-    const std::string& section() const { return section_; }
-    const std::string& key() const { return key_; }
-
-private:
-    std::string section_;
-    std::string key_;
-};
-
 // The open settings file. Opening touches nothing on disk; a missing file, section or key reads
-// as the caller's default, and every write replaces the file atomically.
+// as the caller's default, and every write replaces the file atomically under the file's lock, so
+// writes of other programs in between are kept. A save of many keys at once goes through a
+// SettingsTransaction instead.
 class SettingsFile {
 public:
     explicit SettingsFile(std::string path);
@@ -62,7 +37,8 @@ public:
     DateTime ReadDate(const std::string& section, const std::string& key, DateTime def) const;
 
     // Each write throws SettingsEncodingError for text without a code page 936 form and
-    // SettingsWriteError when the file cannot be replaced; either way the file stays as it was.
+    // SettingsWriteError when the file cannot be replaced (or is no regular file, or too large to
+    // be a settings file); either way the file stays as it was.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void WriteBool(const std::string& section, const std::string& key, bool value);

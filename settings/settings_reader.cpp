@@ -4,6 +4,7 @@
 #include "platform/regional_format.h"
 #include "settings/file_replacement.h"
 #include "settings/setting_integer.h"
+#include "settings/settings_transaction.h"
 
 #include <cstdio>
 #include <system_error>
@@ -32,10 +33,15 @@ SettingsReader::SettingsReader(std::string path, IniDocument document)
 
 SettingsReader SettingsReader::Load(const std::string& path)
 {
+    FinishInterruptedSave(path);
     try {
         if (auto bytes = ReadWholeFile(path))
             return SettingsReader(path, IniDocument::FromBytes(*bytes));
-    } catch (const std::system_error&) {
+    } catch (const FileRefusedError& refused) {
+        SettingsReader empty(path, IniDocument());
+        empty.problem_ = "The settings file " + path + " is not used: " + refused.reason() +
+                         ". Every setting has its default.";
+        return empty;
     }
     return SettingsReader(path, IniDocument());
 }

@@ -15,14 +15,18 @@ public:
     SettingsReader() = default;
     SettingsReader(std::string path, IniDocument document);
 
-    // The file as it is now. A missing file, or one that exists but cannot be read, reads as
-    // empty: for a read the defaults apply.
+    // The file as it is now. A missing file reads as empty, and so does one that is refused (no
+    // regular file, larger than any settings file, unreadable): for a read the defaults apply,
+    // and problem() says why. Finishes a save that was killed after it counted as done first.
     static SettingsReader Load(const std::string& path);
 
     // The file's path; side files (the texture pictures) are found beside it.
     const std::string& path() const { return path_; }
     // The folder of the file with a trailing '/', or empty when the path names no folder.
     std::string directory() const;
+    // Why an existing file was not read, naming it, for the user; empty when it was read or
+    // does not exist.
+    const std::string& problem() const { return problem_; }
 
     // The stored text without surrounding blanks and one pair of enclosing quotes, at most
     // 2047 bytes, as UTF-8; the default when the key is missing.
@@ -39,4 +43,5 @@ public:
 private:
     std::string path_;
     IniDocument document_;
+    std::string problem_;
 };

@@ -140,7 +140,7 @@ TEST(EncodeJpegTest, KeepsThePictureAndLaysTransparencyOverWhite)
 
 // A JPEG texture is its file, byte for byte (even a progressive one); a bitmap or GIF is encoded;
 // the kinds that cannot be converted say so and name the file.
-TEST(PictureToJpegTest, CopiesJpegEncodesBitmapsAndRefusesTheRest)
+TEST(PictureToJpegTest, CopiesJpegAndEncodesEveryOtherKindAsABaselineJpeg)
 {
     TempDir dir;
     QByteArray progressive;
@@ -156,30 +156,27 @@ TEST(PictureToJpegTest, CopiesJpegEncodesBitmapsAndRefusesTheRest)
     WriteFileBytes(jpegPath, progressive.toStdString());
     EXPECT_EQ(PictureToJpeg(LoadPicture(jpegPath)), progressive);
 
-    for (PictureKind kind : {PictureKind::Bitmap, PictureKind::Gif}) {
+    // Every kind the texture picker offers is stored as a baseline quality-90 JPEG of its pixels.
+    for (PictureKind kind : {PictureKind::Bitmap, PictureKind::Gif, PictureKind::Png,
+                             PictureKind::Icon, PictureKind::Metafile}) {
         Picture picture;
         picture.kind = kind;
         picture.image = Gradient(33, 17);
-        picture.sourcePath = "/pic/a.bmp";
+        picture.sourcePath = "/pic/a.x";
         const QByteArray jpeg = PictureToJpeg(picture);
         EXPECT_EQ(ReadLayout(jpeg).frameMarkers, std::vector<int>{0xC0});
         EXPECT_EQ(ReadLayout(jpeg).tables.at(0), StoredTable(kLuminanceBase, 90));
         EXPECT_EQ(Decoded(jpeg).size(), QSize(33, 17));
     }
 
-    for (PictureKind kind : {PictureKind::Png, PictureKind::Icon, PictureKind::Metafile}) {
-        Picture picture;
-        picture.kind = kind;
-        picture.image = Gradient(8, 8);
-        picture.sourcePath = "/pic/texture.x";
-        try {
-            PictureToJpeg(picture);
-            ADD_FAILURE() << "converted kind " << static_cast<int>(kind);
-        } catch (const PictureError& error) {
-            const std::string message = error.what();
-            EXPECT_NE(message.find("cannot be converted to JPEG"), std::string::npos) << message;
-            EXPECT_NE(message.find("/pic/texture.x"), std::string::npos) << message;
-        }
+    Picture empty;
+    empty.kind = PictureKind::Png;
+    empty.sourcePath = "/pic/empty.png";
+    try {
+        PictureToJpeg(empty);
+        ADD_FAILURE() << "an empty picture was converted";
+    } catch (const PictureError& error) {
+        EXPECT_NE(std::string(error.what()).find("/pic/empty.png"), std::string::npos);
     }
     EXPECT_THROW(PictureToJpeg(Picture()), PictureError);
 }

@@ -41,6 +41,8 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kScreenHeight = 1080;
@@ -783,11 +785,10 @@ TEST_F(SettingsDialog, AReadOnlySettingsFileReportsTheErrorAndKeepsTheDialogOpen
     EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "Title", ""), "新标题");
 }
 
-TEST_F(SettingsDialog, ATextureThatCannotBecomeAJpegStopsTheSaveAfterWhatWasWritten)
+TEST_F(SettingsDialog, APngTextureIsSavedAsAJpegWithEveryKey)
 {
     WriteFileBytes(dir.file("texture.png"), EncodedImage(Swatch(Qt::yellow), "PNG"));
     auto setup = open();
-    find<QLineEdit>(*setup, "edt_bdz")->setText(QStringLiteral("新标题"));
     fontDialog = [this](FontEffectDialog& dialog) {
         find<QSpinBox>(dialog, "blur")->setValue(7);
         return dialog.loadTexture(QString::fromStdString(dir.file("texture.png")));
@@ -795,16 +796,91 @@ TEST_F(SettingsDialog, ATextureThatCannotBecomeAJpegStopsTheSaveAfterWhatWasWrit
     find<QPushButton>(*setup, "btn_font_n")->click();
     setup->btn_saveClick();
 
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_FALSE(setup->isVisible());
+    const Picture stored = LoadPicture(dir.file("N.jpg"));
+    EXPECT_EQ(stored.kind, PictureKind::Jpeg);
+    EXPECT_EQ(stored.image.size(), Swatch(Qt::yellow).size());
+    EXPECT_EQ(readInt(Setting::Mode), 0) << "the keys after the style are written too";
+    EXPECT_EQ(SettingsReader::Load(iniPath()).ReadInteger("N", "Blur", -1), 7);
+}
+
+// Every way a save can fail leaves the settings file and every texture file as they were, and
+// the dialog open with the reason.
+TEST_F(SettingsDialog, AFailingSaveLeavesEveryFileAsItWas)
+{
+    const struct {
+        const char* name;
+        std::function<void(const TempDir&)> spoil;
+        std::function<void(const TempDir&)> mend;
+        const char* named;  // what the report names
+    } cases[] = {
+        {"read-only folder", [](const TempDir& d) { chmod(d.path().c_str(), 0555); },
+         [](const TempDir& d) { chmod(d.path().c_str(), 0755); }, "Title.jpg"},
+        {"read-only texture", [](const TempDir& d) { chmod(d.file("Title.jpg").c_str(), 0444); },
+         [](const TempDir& d) { chmod(d.file("Title.jpg").c_str(), 0644); }, "Title.jpg"},
+        {"folder in place of a texture",
+         [](const TempDir& d) { std::filesystem::create_directory(d.file("Week.jpg")); },
+         [](const TempDir& d) { std::filesystem::remove(d.file("Week.jpg")); }, "Week.jpg"},
+        {"read-only settings file",
+         [](const TempDir& d) { chmod(d.file("ScreenSaver.ini").c_str(), 0444); },
+         [](const TempDir& d) { chmod(d.file("ScreenSaver.ini").c_str(), 0644); },
+         "ScreenSaver.ini"},
+    };
+    {
+        SettingsFile file = seed();
+        file.WriteString("System", "Title", "旧标题");
+        file.WriteInteger("Title", "Texture", 1);
+        file.WriteInteger("N", "Texture", 1);
+    }
+    WriteFileBytes(dir.file("Title.jpg"), EncodeJpeg(Swatch(Qt::red)).toStdString());
+    WriteFileBytes(dir.file("N.jpg"), EncodeJpeg(Swatch(Qt::green)).toStdString());
+    WriteFileBytes(dir.file("new.bmp"), EncodedImage(Swatch(Qt::blue), "BMP"));
+    const auto snapshot = [this] {
+        std::string all;
+        for (const char* name : {"ScreenSaver.ini", "Title.jpg", "N.jpg"})
+            all += ReadFileBytes(dir.file(name)) + "|";
+        return all;
+    };
+    const std::string before = snapshot();
+
+    for (const auto& c : cases) {
+        errors.clear();
+        auto setup = open();
+        find<QLineEdit>(*setup, "edt_bdz")->setText(QStringLiteral("新标题"));
+        fontDialog = [this](FontEffectDialog& dialog) {
+            return dialog.loadTexture(QString::fromStdString(dir.file("new.bmp")));
+        };
+        find<QPushButton>(*setup, "btn_font_week")->click();
+        c.spoil(dir);
+        setup->btn_saveClick();
+        c.mend(dir);
+
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        EXPECT_TRUE(errors[0].contains(QString::fromLatin1(c.named))) << errors[0].toStdString();
+        EXPECT_TRUE(setup->isVisible()) << c.name;
+        EXPECT_EQ(snapshot(), before) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("Week.jpg"))) << c.name;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_FALSE(entry.path().extension() == ".tmp") << c.name << ": " << entry.path();
+    }
+}
+
+TEST_F(SettingsDialog, ARefusedSettingsFileIsNamedShowsTheDefaultsAndIsNotWrittenOver)
+{
+    ASSERT_EQ(mkfifo(iniPath().c_str(), 0644), 0);
+    auto setup = open();
     ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains(QString::fromStdString(iniPath()))) << errors[0].toStdString();
+    EXPECT_EQ(find<QLineEdit>(*setup, "edt_bdz")->text(), QStringLiteral("Tarnik工作室成立至今"));
+
+    setup->btn_saveClick();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1].toStdString(), "Unable to write to " + iniPath() +
+                                           ": it is a named pipe (FIFO), not a regular file");
     EXPECT_TRUE(setup->isVisible());
-    const SettingsReader file = SettingsReader::Load(iniPath());
-    // System keys and the Title style came before the failing N style; nothing after it.
-    EXPECT_EQ(file.ReadString("System", "Title", ""), "新标题");
-    EXPECT_EQ(file.ReadInteger("Title", "Alpha", -1), 100);
-    EXPECT_EQ(file.ReadInteger("N", "FontSize", -1), 48);
-    EXPECT_EQ(file.ReadInteger("N", "Blur", -1), -1);
-    EXPECT_EQ(file.ReadInteger("System", "Mode", -1), -1);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("N.jpg")));
+    struct stat st {};
+    EXPECT_TRUE(lstat(iniPath().c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
 }
 
 TEST_F(SettingsDialog, TextWithoutACodePage936FormIsRefusedBeforeAnythingIsWritten)

@@ -151,6 +151,29 @@ TEST(IniDocument, NewKeysFollowTheLastFilledLineOfTheirSectionAndNewSectionsEndT
     }
 }
 
+// Keys added to earlier sections move every later one down: reads and writes that follow must
+// still find each key where a fresh reading of the same text does.
+TEST(IniDocument, LookupsAfterManyInsertionsMatchAFreshReading)
+{
+    IniDocument document = IniDocument::FromBytes("[A]\n\n[B]\nb=1\n[a]\nshadowed=1\n[C]\n");
+    for (int i = 0; i < 60; ++i) {
+        const std::string section = std::string(1, "ABCD"[i % 4]);
+        ASSERT_EQ(document.Write(section, "k" + std::to_string(i), std::to_string(i)),
+                  IniWriteResult::Written);
+        ASSERT_EQ(document.Write("b", "b", std::to_string(i)), IniWriteResult::Written);
+    }
+    const IniDocument fresh = IniDocument::FromBytes(document.ToBytes());
+    for (int i = 0; i < 60; ++i) {
+        const std::string section = std::string(1, "ABCD"[i % 4]);
+        const std::string key = "k" + std::to_string(i);
+        EXPECT_EQ(document.Read(section, key), std::to_string(i)) << key;
+        EXPECT_EQ(fresh.Read(section, key), std::to_string(i)) << key;
+    }
+    EXPECT_EQ(document.Read("B", "b"), "59");
+    EXPECT_EQ(document.Read("A", "shadowed"), std::nullopt) << "only the first [A] counts";
+    EXPECT_EQ(fresh.ToBytes(), document.ToBytes());
+}
+
 TEST(IniDocument, ANewFileIsCodePage936WithCrLf)
 {
     IniDocument document;

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <span>
 #include <vector>
 
 namespace {
@@ -265,26 +264,42 @@ TEST_F(LabelStylePersistence, ADisabledTexturePictureIsStillWrittenAndAClearedOn
     EXPECT_FALSE(again.effect.Texture.Picture.isEmpty());
 }
 
-TEST_F(LabelStylePersistence, APictureThatCannotBecomeAJpegLeavesExactlyTheFontKeys)
+TEST_F(LabelStylePersistence, EveryPictureKindOfThePickerIsStoredAsAJpegTexture)
 {
-    LabelStyle label;
-    label.font = LabelFont{.Name = "楷体", .Size = 20, .Color = 7, .Style = {.underline = true}};
-    TextEffect effect;
-    effect.Alpha = 10;
-    effect.Texture.Picture = PictureFromFile(
-        dir, "swatch.png", QByteArray::fromStdString(EncodedImage(Swatch(), "PNG")));
-    ASSERT_EQ(effect.Texture.Picture.kind, PictureKind::Png);
-    label.effect = effect;
-
-    EXPECT_THROW(SaveLabelStyle(file, label, "N"), PictureError);
-
-    EXPECT_EQ(file.ReadInteger("N", "FontSize", -1), 20);
-    EXPECT_EQ(file.ReadString("N", "FontName", ""), "楷体");
-    EXPECT_EQ(file.ReadInteger("N", "FontColor", -1), 7);
-    EXPECT_EQ(file.ReadString("N", "FontStyle", ""), "[fsUnderline]");
-    for (const char* key : std::span(kKeysInOrder).subspan(4))
-        EXPECT_EQ(file.ReadString("N", key, "absent"), "absent") << key;
-    EXPECT_FALSE(std::filesystem::exists(texturePath("N")));
+    // Half transparent, so that the white under the transparent parts shows in the stored colour.
+    QImage translucent(16, 8, QImage::Format_ARGB32);
+    translucent.fill(QColor(0, 0, 255, 128));
+    Picture metafile;  // as the metafile loader renders one
+    metafile.kind = PictureKind::Metafile;
+    metafile.image = Swatch();
+    const struct {
+        const char* name;
+        Picture picture;
+        QColor stored;
+    } cases[] = {
+        {"png",
+         PictureFromFile(dir, "t.png", QByteArray::fromStdString(EncodedImage(translucent, "PNG"))),
+         QColor(127, 127, 255)},
+        {"ico",
+         PictureFromFile(dir, "t.ico", QByteArray::fromStdString(EncodedImage(translucent, "ico"))),
+         QColor(127, 127, 255)},
+        {"metafile", metafile, QColor(200, 40, 10)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.picture.isEmpty()) << c.name;
+        LabelStyle label;
+        label.effect.Texture.Picture = c.picture;
+        SaveLabelStyle(file, label, "N");
+        const std::string stored = ReadFileBytes(texturePath("N"));
+        const Picture loaded = LoadPicture(texturePath("N"));
+        EXPECT_EQ(loaded.kind, PictureKind::Jpeg) << c.name;
+        EXPECT_EQ(loaded.image.size(), c.picture.image.size()) << c.name;
+        const QColor pixel = loaded.image.pixelColor(4, 4);
+        EXPECT_NEAR(pixel.red(), c.stored.red(), 8) << c.name;
+        EXPECT_NEAR(pixel.green(), c.stored.green(), 8) << c.name;
+        EXPECT_NEAR(pixel.blue(), c.stored.blue(), 8) << c.name;
+        EXPECT_EQ(file.ReadInteger("N", "TextureMode", -1), 0) << "the effect keys follow";
+    }
 }
 
 TEST_F(LabelStylePersistence, AnUndecodableTextureFileCostsOnlyThePictureAndIsNamed)
@@ -305,7 +320,7 @@ TEST_F(LabelStylePersistence, AnUndecodableTextureFileCostsOnlyThePictureAndIsNa
     EXPECT_TRUE(label.effect.Texture.Picture.isEmpty());
 }
 
-TEST_F(LabelStylePersistence, ATextureFileThatCannotBeWrittenIsReportedByName)
+TEST_F(LabelStylePersistence, ATextureFileThatCannotBeWrittenIsReportedByNameAndNothingIsWritten)
 {
     std::filesystem::create_directory(texturePath("Week"));  // a folder where the file should go
     LabelStyle label;
@@ -319,5 +334,12 @@ TEST_F(LabelStylePersistence, ATextureFileThatCannotBeWrittenIsReportedByName)
         EXPECT_EQ(error.path(), texturePath("Week"));
         EXPECT_EQ(std::string(error.what()), "Unable to write to " + texturePath("Week"));
     }
-    EXPECT_EQ(file.ReadString("Week", "Alpha", "absent"), "absent");
+    EXPECT_FALSE(std::filesystem::exists(iniPath())) << "no key of the style was written";
+
+    // A face name the file cannot hold stops the save as early: no key, no texture file.
+    std::filesystem::remove(texturePath("Week"));
+    label.font.Name = "Noto 😀";
+    EXPECT_THROW(SaveLabelStyle(file, label, "Week"), SettingsEncodingError);
+    EXPECT_FALSE(std::filesystem::exists(iniPath()));
+    EXPECT_FALSE(std::filesystem::exists(texturePath("Week")));
 }

@@ -212,7 +212,8 @@ TEST(SettingsFile, AWriteKeepsPermissionsAndSymbolicLinks)
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadFileBytes(target), "[System]\r\nMode=1\r\n");
     EXPECT_EQ(ModeOf(target), 0640u);
-    EXPECT_EQ(FileNames(dir.path()).size(), 2u) << "no temporary file stays behind";
+    for (const std::string& name : FileNames(dir.path()))
+        EXPECT_FALSE(name.ends_with(".tmp")) << "a temporary file stayed behind: " << name;
 }
 
 TEST(SettingsFile, AKilledWriterLeavesTheOldFileOrTheNewOne)

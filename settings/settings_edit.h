@@ -1,0 +1,75 @@
+#pragma once
+// Typed writes into a settings file's text held in memory, and the side files that go with it: a
+// whole save is gathered here first and reaches the disk at once (SettingsTransaction).
+
+#include "calendar/date_time.h"
+#include "settings/ini_document.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A write of the settings file did not reach the disk; the file is left as it was.
+class SettingsWriteError : public std::runtime_error {
+public:
+    // "Unable to write to <path>".
+    explicit SettingsWriteError(const std::string& path);
+    // "Unable to write to <path>: <reason>", when the reason is known and helps the user.
+    SettingsWriteError(const std::string& path, const std::string& reason);
+    // The path of the file that could not be written.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A text to be written has no code page 936 form, so the file could not hold it faithfully
+// (or holds a line break, which would split its line).
+class SettingsEncodingError : public std::runtime_error {
+public:
+    SettingsEncodingError(const std::string& section, const std::string& key);
+    // The same refusal for another reason the file could not hold the text as given.
+    SettingsEncodingError(const std::string& section, const std::string& key,
+                          const std::string& reason);
+    const std::string& section() const { return section_; }
+    const std::string& key() const { return key_; }
+
+private:
+    std::string section_;
+    std::string key_;
+};
+
+// A file written beside the settings file together with it: a texture picture.
+struct SideFile {
+    std::string name;  // in the settings file's folder, e.g. "Title.jpg"
+    std::string bytes;
+};
+
+// The changes of one save: the settings text with every typed write applied in the order made,
+// and the side files to write. Nothing here touches the disk.
+class SettingsEdit {
+public:
+    // The settings file at `path` as `document` holds it.
+    SettingsEdit(std::string path, IniDocument document);
+
+    const std::string& path() const { return path_; }
+    // The settings file's folder with a trailing '/', where its side files live.
+    std::string directory() const;
+    // The text with every write so far.
+    const IniDocument& document() const { return document_; }
+    const std::vector<SideFile>& sideFiles() const { return sideFiles_; }
+
+    // Each throws SettingsEncodingError for text the file cannot hold; the text stays as it was.
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, int value);
+    void WriteBool(const std::string& section, const std::string& key, bool value);
+    // The date alone in the user's regional short date format.
+    void WriteDate(const std::string& section, const std::string& key, DateTime value);
+    // Sets the bytes of a side file; a second write of the same name replaces the first.
+    void WriteSideFile(const std::string& name, std::string bytes);
+
+private:
+    std::string path_;
+    IniDocument document_;
+    std::vector<SideFile> sideFiles_;
+};

@@ -1,0 +1,22 @@
+// The saver with a settings file it refuses to read: named once, and every default used.
+#include "saver_window_fixture.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+TEST_F(SaverWindowTest, ARefusedSettingsFileIsNamedOnceAndEveryDefaultShows)
+{
+    const std::string path = appDirectory() + "ScreenSaver.ini";
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);  // a read would block for good
+    const auto window = create();
+
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(path), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("named pipe"), std::string::npos) << reports[0];
+    EXPECT_EQ(window->mode(), 1) << "no picture folder: colour mode, as without a file";
+    EXPECT_EQ(window->logo().bounds(), QRect(30, 30, 30, 30));
+    EXPECT_EQ(window->label(SaverLabel::Title).text(), QStringLiteral("Tarnik工作室成立至今"));
+}
+
+}  // namespace

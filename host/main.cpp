@@ -1,11 +1,12 @@
 // The program's entry: decides the run mode from the command line, then previews, configures
 // or runs the saver.
 
+#include "dialog/run_config.h"
 #include "host/preview.h"
+#include "host/run_hosted.h"
 #include "host/run_mode.h"
 #include "platform/instance_guard.h"
 #include "saver/run_saver.h"
-#include "dialog/run_config.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,7 +55,11 @@ int RunPreview(const std::string& handleText)
 
 int main(int argc, char** argv)
 {
-    const RunMode mode = RunModeFor(Argument(argc, argv, 1));
+    const RunRequest request = RunRequestFor(std::vector<std::string>(argv + 1, argv + argc),
+                                             std::getenv("XSCREENSAVER_WINDOW"));
+    if (request.mode == RunMode::Hosted)
+        return RunHosted(argc, argv, request);
+    const RunMode mode = request.mode;
     const std::string second = AsciiUpper(Argument(argc, argv, 2));
 
     QStringList arguments;
@@ -81,6 +87,7 @@ int main(int argc, char** argv)
         return RunPreview(second);
     case RunMode::Config:
         return RunConfigDialog(app);
+    case RunMode::Hosted:
     case RunMode::Saver:
         // A snapshot shows nothing on screen, so it needs no guard; the window does.
         if (snapshot)

@@ -1,6 +1,9 @@
 #include "saver/run_saver.h"
 
 #include "platform/clock.h"
+#include "platform/termination_signals.h"
+#include "platform/x11_host_window.h"
+#include "saver/hosted_saver.h"
 #include "saver/saver_window.h"
 #include "saver/snapshot.h"
 
@@ -33,6 +36,22 @@ int RunSaverWindow(QApplication& app)
 {
     TfrmScreenSaver window(SaverEnvironment::System());
     window.showFullScreen();
+    return app.exec();
+}
+
+int RunHostedSaver(QApplication& app, std::optional<unsigned long> window)
+{
+    // Listening first, so that a host that stops the saver while it starts is heard.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [&app] { app.exit(0); });
+    auto opened = X11HostWindow::Open(window);
+    if (const auto* error = std::get_if<std::string>(&opened)) {
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return 1;
+    }
+    HostedSaver saver(std::move(std::get<std::unique_ptr<X11HostWindow>>(opened)),
+                      SaverEnvironment::System());
+    QObject::connect(&saver, &HostedSaver::windowGone, &app, [&app] { app.exit(0); });
     return app.exec();
 }
 

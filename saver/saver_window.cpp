@@ -240,7 +240,7 @@ void TfrmScreenSaver::replacePictureIfDue()
         loadBackgroundPicture(path);
     if (Img && Img->geometry() != rect())
         Img->setGeometry(rect());
-    update();
+    updateArea(rect());
     rotation_.LastPictureChange = env_.clock->now();
     rotation_.PictureRotation = true;
 }
@@ -285,8 +285,10 @@ void TfrmScreenSaver::setLabelText(SaverLabel which, const QString& text)
 
 void TfrmScreenSaver::updateArea(const QRegion& changed)
 {
-    if (!changed.isEmpty())
-        update(changed);
+    if (changed.isEmpty())
+        return;
+    update(changed);
+    emit repaintRequested(changed);
 }
 
 const QTimer& TfrmScreenSaver::timer(SaverTimer which) const

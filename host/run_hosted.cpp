@@ -1,5 +1,6 @@
 #include "host/run_hosted.h"
 
+#include "platform/termination_signals.h"
 #include "saver/run_saver.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 
 int RunHosted(int argc, char** argv, const RunRequest& request)
 {
+    // The host may ask the saver to stop at any moment, even before it is running.
+    HoldTerminationSignals();
     if (!request.error.empty()) {
         std::fprintf(stderr, "%s\n", request.error.c_str());
         return 1;

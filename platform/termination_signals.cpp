@@ -46,7 +46,22 @@ void Install(int number, void (*handler)(int), struct sigaction* previous)
     sigaction(number, &action, previous);
 }
 
+sigset_t TerminationSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
 }  // namespace
+
+void HoldTerminationSignals()
+{
+    const sigset_t set = TerminationSet();
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+}
 
 TerminationSignals::TerminationSignals(int graceMilliseconds, QObject* parent) : QObject(parent)
 {
@@ -59,6 +74,8 @@ TerminationSignals::TerminationSignals(int graceMilliseconds, QObject* parent) :
     Install(SIGALRM, EndNow, &gPrevious[0]);
     Install(SIGTERM, OnSignal, &gPrevious[1]);
     Install(SIGINT, OnSignal, &gPrevious[2]);
+    const sigset_t set = TerminationSet();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()

@@ -8,7 +8,12 @@
 
 class QSocketNotifier;
 
-// Listens for SIGTERM and SIGINT while it lives (one at a time).
+// Holds SIGTERM and SIGINT back until a TerminationSignals listens: called first thing, so that a
+// request to stop during start-up is answered too, instead of killing the process outright.
+void HoldTerminationSignals();
+
+// Listens for SIGTERM and SIGINT while it lives (one at a time); signals held back until then
+// arrive as it starts.
 class TerminationSignals final : public QObject {
     Q_OBJECT
 public:

@@ -184,6 +184,70 @@ TEST(HostedSaver, OneSaverPerMonitorAndEachEndsWhenItsWindowGoes)
     EXPECT_EQ(second->exitCode(), 0);
 }
 
+TEST(HostedSaver, KeepsTheWholeWindowDrawnWhenUncoveredOrResized)
+{
+    const HostedInstall install;
+    {
+        // Nothing moves by itself, so only the saver's answer to the server can repaint.
+        SettingsFile file = install.settings();
+        WriteBoolSetting(file, Setting::Scroll, false);
+    }
+    X11Probe probe;
+    ASSERT_TRUE(probe.ok());
+    const unsigned long window = probe.createWindow(QRect(100, 100, 400, 300), kHostGrey);
+    const auto saver = install.start({"--root"}, Hex(window));
+    ASSERT_TRUE(WaitForSaverIn(probe, window, QRect(0, 0, 400, 300))) << saver->standardError();
+
+    // A dialog laid over the saver and taken away again (as a locker's password prompt is).
+    const unsigned long dialog = probe.createWindow(QRect(150, 150, 200, 150), 0xff0000);
+    probe.destroyWindow(dialog);
+    QThread::msleep(300);
+    QImage now = probe.grab(window);
+    EXPECT_EQ(PixelsUnlike(now, QColor(0x50, 0x50, 0x50)), now.width() * now.height());
+
+    // The host makes its window larger: the saver is laid out again for the new size.
+    probe.resizeWindow(window, QSize(800, 600));
+    QThread::msleep(1500);
+    now = probe.grab(window);
+    ASSERT_EQ(now.size(), QSize(800, 600));
+    EXPECT_EQ(PixelsUnlike(now, QColor(0x50, 0x50, 0x50)), now.width() * now.height());
+    EXPECT_GT(PixelsUnlike(now.copy(0, 300, 800, 300), kBackground), 100)
+        << "the calendar line belongs in the lower half of the larger window";
+    EXPECT_TRUE(saver->running());
+    kill(saver->pid(), SIGTERM);
+    ASSERT_TRUE(saver->waitForExit(1000));
+    EXPECT_EQ(saver->exitCode(), 0);
+}
+
+// Whether the process holds SIGTERM back (it does from the start of its hosted run until it
+// listens): read from /proc.
+bool HoldsSigterm(pid_t pid)
+{
+    const std::string status = ReadFileBytes("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("SigBlk:");
+    if (at == std::string::npos)
+        return false;
+    return (std::strtoull(status.c_str() + at + 7, nullptr, 16) >> (SIGTERM - 1)) & 1;
+}
+
+TEST(HostedSaver, AStopDuringStartUpEndsItCleanly)
+{
+    const HostedInstall install;
+    X11Probe probe;
+    ASSERT_TRUE(probe.ok());
+    const unsigned long window = probe.createWindow(QRect(0, 0, 400, 300), kHostGrey);
+    const auto saver = install.start({"--root"}, Hex(window));
+    QElapsedTimer waited;
+    waited.start();
+    while (!HoldsSigterm(saver->pid()) && waited.elapsed() < 5000 && saver->running())
+        QThread::msleep(1);
+    ASSERT_TRUE(saver->running());
+    ASSERT_TRUE(HoldsSigterm(saver->pid())) << "a stop now would kill the saver outright";
+    kill(saver->pid(), SIGTERM);
+    ASSERT_TRUE(saver->waitForExit(1000));
+    EXPECT_EQ(saver->exitCode(), 0) << saver->standardError();
+}
+
 TEST(HostedSaver, AWindowThatDoesNotExistIsNamed)
 {
     const HostedInstall install;

@@ -63,6 +63,13 @@ void X11Probe::destroyWindow(unsigned long window)
     XSync(display_, False);
 }
 
+void X11Probe::resizeWindow(unsigned long window, const QSize& size)
+{
+    XResizeWindow(display_, window, static_cast<unsigned>(size.width()),
+                  static_cast<unsigned>(size.height()));
+    XSync(display_, False);
+}
+
 void X11Probe::paintRoot(unsigned long rgb)
 {
     XSetWindowBackground(display_, root(), rgb);

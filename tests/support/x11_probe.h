@@ -25,6 +25,7 @@ public:
     // of `parent` (the root window when 0). It lives as long as the probe unless destroyed.
     unsigned long createWindow(const QRect& place, unsigned long rgb, unsigned long parent = 0);
     void destroyWindow(unsigned long window);
+    void resizeWindow(unsigned long window, const QSize& size);
     // Fills the root window's background with `rgb`.
     void paintRoot(unsigned long rgb);
 

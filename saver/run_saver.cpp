@@ -4,6 +4,7 @@
 #include "platform/termination_signals.h"
 #include "platform/x11_host_window.h"
 #include "saver/hosted_saver.h"
+#include "saver/monitor_covers.h"
 #include "saver/saver_window.h"
 #include "saver/snapshot.h"
 
@@ -35,7 +36,14 @@ int SnapshotFailure(const std::string& message)
 int RunSaverWindow(QApplication& app)
 {
     TfrmScreenSaver window(SaverEnvironment::System());
+    MonitorCovers covers(window, [](const QRect& geometry) {
+        SaverEnvironment environment = SaverEnvironment::System();
+        environment.screen = geometry;
+        environment.mainWindow = false;
+        return std::make_unique<TfrmScreenSaver>(std::move(environment));
+    });
     window.showFullScreen();
+    covers.coverAll();
     return app.exec();
 }
 

@@ -7,7 +7,9 @@
 
 class QApplication;
 
-// Runs the saver window as the application's main window until it closes; returns the exit code.
+// Runs the saver window as the application's main window on the primary monitor, with a saver
+// window of its own on every further monitor, until the main window closes; returns the exit
+// code.
 int RunSaverWindow(QApplication& app);
 // Runs the saver inside a host's X11 window (the root window when none) until SIGTERM or SIGINT
 // arrives or the window is destroyed; returns the exit code (0 then, 1 when the window cannot be

@@ -321,6 +321,8 @@ void TfrmScreenSaver::FormShow()
 void TfrmScreenSaver::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!env_.mainWindow)
+        return;
     FormShow();
     // Without a window manager nobody gives the saver the focus.
     GrabKeyboardWhenMapped(*this);

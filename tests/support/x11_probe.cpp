@@ -77,6 +77,25 @@ void X11Probe::paintRoot(unsigned long rgb)
     XSync(display_, False);
 }
 
+QPoint X11Probe::pointer()
+{
+    Window rootReturn = 0;
+    Window child = 0;
+    int x = -1;
+    int y = -1;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_, root(), &rootReturn, &child, &x, &y, &windowX, &windowY, &mask);
+    return QPoint(x, y);
+}
+
+void X11Probe::movePointer(const QPoint& to)
+{
+    XWarpPointer(display_, 0, root(), 0, 0, 0, 0, to.x(), to.y());
+    XSync(display_, False);
+}
+
 std::set<unsigned long> X11Probe::mappedTopLevels()
 {
     std::set<unsigned long> mapped;

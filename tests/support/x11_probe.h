@@ -3,6 +3,7 @@
 // mapped, and the pixels of a window or of the whole screen.
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 
 #include <set>
@@ -28,6 +29,10 @@ public:
     void resizeWindow(unsigned long window, const QSize& size);
     // Fills the root window's background with `rgb`.
     void paintRoot(unsigned long rgb);
+
+    // Where the pointer is, in screen coordinates, and a move of it (as a real mouse makes).
+    QPoint pointer();
+    void movePointer(const QPoint& to);
 
     // The mapped windows that are children of the root: the top-level windows anyone shows.
     std::set<unsigned long> mappedTopLevels();

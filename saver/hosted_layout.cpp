@@ -14,6 +14,8 @@ constexpr double kFullScreenSlack = 1.1;
 // than this many times the monitor's pixels.
 constexpr int kMaxScreenSide = 16384;
 constexpr long long kMaxMonitorMultiple = 4;
+// The block sums of ShrinkByBlocks have 32 bits a channel: 255 × 4096² still fits.
+constexpr int kMaxFactor = 4096;
 
 }  // namespace
 
@@ -26,6 +28,7 @@ HostedLayout HostedLayoutFor(QSize window, QSize monitor)
     int factor = ratio <= kFullScreenSlack ? 1 : static_cast<int>(std::ceil(ratio));
     const long long windowArea = static_cast<long long>(window.width()) * window.height();
     const long long areaBound = kMaxMonitorMultiple * monitor.width() * monitor.height();
+    factor = std::min(factor, kMaxFactor);
     while (factor > 1 &&
            (static_cast<long long>(factor) * std::max(window.width(), window.height()) >
                 kMaxScreenSide ||
@@ -52,32 +55,31 @@ void ShrinkByBlocks(const QImage& source, const QRect& area, int factor, QImage&
     const int rows = area.height() / factor;
     const int targetLeft = area.left() / factor;
     const int targetTop = area.top() / factor;
-    const uint32_t half = static_cast<uint32_t>(factor * factor) / 2;
-    const uint32_t count = static_cast<uint32_t>(factor * factor);
-    // Sums of red, green and blue per target column, over the rows of one block.
-    std::vector<uint32_t> sums(static_cast<size_t>(columns) * 3);
+    const uint64_t count = static_cast<uint64_t>(factor) * static_cast<uint64_t>(factor);
+    const uint64_t half = count / 2;
+    std::vector<const QRgb*> lines(static_cast<size_t>(factor));
     for (int row = 0; row < rows; ++row) {
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int dy = 0; dy < factor; ++dy) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(
-                                   source.constScanLine(area.top() + row * factor + dy)) +
-                               area.left();
-            for (int column = 0; column < columns; ++column) {
-                uint32_t* sum = &sums[static_cast<size_t>(column) * 3];
-                for (int dx = 0; dx < factor; ++dx) {
-                    const QRgb pixel = line[column * factor + dx];
-                    sum[0] += (pixel >> 16) & 0xff;
-                    sum[1] += (pixel >> 8) & 0xff;
-                    sum[2] += pixel & 0xff;
-                }
-            }
-        }
+        for (int dy = 0; dy < factor; ++dy)
+            lines[static_cast<size_t>(dy)] = reinterpret_cast<const QRgb*>(source.constScanLine(
+                                                 area.top() + row * factor + dy)) +
+                                             area.left();
         QRgb* out = reinterpret_cast<QRgb*>(target.scanLine(targetTop + row)) + targetLeft;
         for (int column = 0; column < columns; ++column) {
-            const uint32_t* sum = &sums[static_cast<size_t>(column) * 3];
-            out[column] = qRgb(static_cast<int>((sum[0] + half) / count),
-                               static_cast<int>((sum[1] + half) / count),
-                               static_cast<int>((sum[2] + half) / count));
+            // Red and blue summed side by side in the two halves of one word, green alone.
+            uint64_t redBlue = 0;
+            uint64_t green = 0;
+            for (const QRgb* line : lines) {
+                const QRgb* block = line + column * factor;
+                for (int dx = 0; dx < factor; ++dx) {
+                    const uint64_t pixel = block[dx];
+                    redBlue += ((pixel & 0xff0000) << 16) | (pixel & 0xff);
+                    green += (pixel >> 8) & 0xff;
+                }
+            }
+            const uint64_t red = ((redBlue >> 32) + half) / count;
+            const uint64_t blue = ((redBlue & 0xffffffff) + half) / count;
+            out[column] = qRgb(static_cast<int>(red), static_cast<int>((green + half) / count),
+                               static_cast<int>(blue));
         }
     }
 }

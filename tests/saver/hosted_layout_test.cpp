@@ -29,10 +29,11 @@ TEST(HostedLayoutTest, AScreenSizedWindowIsTheScreenASmallOneAMiniatureThatHolds
         {{1280, 720}, {1920, 1080}, {2560, 1440}, 2},
         {{300, 400}, {1920, 1080}, {2100, 2800}, 7},
         // Shapes no pane has are bounded: no side beyond 16384, no more than four monitors'
-        // pixels.
+        // pixels, no factor beyond 4096.
         {{1, 1000}, {1920, 1080}, {16, 16000}, 16},
         {{4000, 4}, {1920, 1080}, {16000, 16}, 4},
         {{0, 0}, {1920, 1080}, {1920, 1920}, 1920},
+        {{1, 1}, {16384, 16384}, {4096, 4096}, 4096},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.window.width()) + "x" + std::to_string(c.window.height()) +

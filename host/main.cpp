@@ -5,6 +5,7 @@
 #include "host/application_setup.h"
 #include "host/information_switches.h"
 #include "host/preview.h"
+#include "host/run_hosted.h"
 #include "host/run_mode.h"
 #include "platform/display_check.h"
 #include "platform/instance_guard.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -68,7 +70,11 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    const RunMode mode = RunModeFor(Argument(argc, argv, 1));
+    const RunRequest request = RunRequestFor(std::vector<std::string>(argv + 1, argv + argc),
+                                             std::getenv("XSCREENSAVER_WINDOW"));
+    if (request.mode == RunMode::Hosted)
+        return RunHosted(argc, argv, request);
+    const RunMode mode = request.mode;
     const std::string second = AsciiUpper(Argument(argc, argv, 2));
 
     QStringList arguments;
@@ -94,6 +100,7 @@ int main(int argc, char** argv)
         return RunPreview(second);
     case RunMode::Config:
         return RunConfigDialog(app);
+    case RunMode::Hosted:
     case RunMode::Saver:
         // A snapshot shows nothing on screen, so it needs no guard; the window does.
         if (snapshot)

@@ -1,6 +1,10 @@
 #include "saver/run_saver.h"
 
 #include "platform/clock.h"
+#include "platform/termination_signals.h"
+#include "platform/x11_host_window.h"
+#include "saver/hosted_saver.h"
+#include "saver/monitor_covers.h"
 #include "saver/saver_window.h"
 #include "saver/snapshot.h"
 
@@ -32,7 +36,30 @@ int SnapshotFailure(const std::string& message)
 int RunSaverWindow(QApplication& app)
 {
     TfrmScreenSaver window(SaverEnvironment::System());
+    MonitorCovers covers(window, [](const QRect& geometry) {
+        SaverEnvironment environment = SaverEnvironment::System();
+        environment.screen = geometry;
+        environment.mainWindow = false;
+        return std::make_unique<TfrmScreenSaver>(std::move(environment));
+    });
     window.showFullScreen();
+    covers.coverAll();
+    return app.exec();
+}
+
+int RunHostedSaver(QApplication& app, std::optional<unsigned long> window)
+{
+    // Listening first, so that a host that stops the saver while it starts is heard.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [&app] { app.exit(0); });
+    auto opened = X11HostWindow::Open(window);
+    if (const auto* error = std::get_if<std::string>(&opened)) {
+        std::fprintf(stderr, "%s\n", error->c_str());
+        return 1;
+    }
+    HostedSaver saver(std::move(std::get<std::unique_ptr<X11HostWindow>>(opened)),
+                      SaverEnvironment::System());
+    QObject::connect(&saver, &HostedSaver::windowGone, &app, [&app] { app.exit(0); });
     return app.exec();
 }
 

@@ -3,10 +3,18 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class QApplication;
 
-// Runs the saver window as the application's main window until it closes; returns the exit code.
+// Runs the saver window as the application's main window on the primary monitor, with a saver
+// window of its own on every further monitor, until the main window closes; returns the exit
+// code.
 int RunSaverWindow(QApplication& app);
+// Runs the saver inside a host's X11 window (the root window when none) until SIGTERM or SIGINT
+// arrives or the window is destroyed; returns the exit code (0 then, 1 when the window cannot be
+// drawn into, with the reason on stderr). Needs no Qt window system: the program runs Qt offscreen.
+int RunHostedSaver(QApplication& app, std::optional<unsigned long> window);
 // True when the arguments ask for a snapshot (--snapshot FILE.png [--size WxH] [--now ...]).
 bool IsSnapshotRequest(const QStringList& arguments);
 // Renders the saver once without a display and writes the PNG; returns the exit code (non-zero

@@ -20,6 +20,9 @@ struct SaverEnvironment {
     QRect screen;                                    // the primary screen's geometry
     std::function<QPoint()> cursorPosition;          // in screen coordinates
     std::function<void(const std::string&)> report;  // one line about a skipped picture
+    // False for the windows on further monitors: the main window's close hook (which sees the
+    // input of every window) and its keyboard grab serve them too.
+    bool mainWindow = true;
 
     // The real clock, a clock-seeded random source, the executable's folder, the primary screen,
     // the real cursor and stderr.

@@ -242,7 +242,7 @@ void TfrmScreenSaver::replacePictureIfDue()
         loadBackgroundPicture(path);
     if (Img && Img->geometry() != rect())
         Img->setGeometry(rect());
-    update();
+    updateArea(rect());
     rotation_.LastPictureChange = env_.clock->now();
     rotation_.PictureRotation = true;
 }
@@ -287,8 +287,10 @@ void TfrmScreenSaver::setLabelText(SaverLabel which, const QString& text)
 
 void TfrmScreenSaver::updateArea(const QRegion& changed)
 {
-    if (!changed.isEmpty())
-        update(changed);
+    if (changed.isEmpty())
+        return;
+    update(changed);
+    emit repaintRequested(changed);
 }
 
 const QTimer& TfrmScreenSaver::timer(SaverTimer which) const
@@ -321,6 +323,8 @@ void TfrmScreenSaver::FormShow()
 void TfrmScreenSaver::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!env_.mainWindow)
+        return;
     FormShow();
     // Without a window manager nobody gives the saver the focus.
     GrabKeyboardWhenMapped(*this);

@@ -66,6 +66,11 @@ public:
     // The installed close hook; null before the window was shown.
     const CloseHookFilter* closeHook() const { return hook_; }
 
+signals:
+    // Every area the window asks to have repainted, whether it is shown or not: a host that draws
+    // the window into another program's window follows these.
+    void repaintRequested(const QRegion& area);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -10,12 +10,13 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   qt6-translations-l10n
   libgl-dev libxkbcommon-dev
-  libjpeg-dev zlib1g-dev libpng-dev libx11-dev libicu-dev libfontconfig-dev
+  libjpeg-dev zlib1g-dev libpng-dev libx11-dev libxext-dev libxrandr-dev libicu-dev
+  libfontconfig-dev
   libemf2svg-dev libwmf-dev fonts-urw-base35
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  # End-to-end tests: xvfb-run and Xvfb, xdotool, xwininfo and xprop.
-  xvfb xauth xdotool x11-utils
+  # End-to-end tests: xvfb-run and Xvfb, xdotool, xwininfo and xprop, xrandr.
+  xvfb xauth xdotool x11-utils x11-xserver-utils
   # The .deb (cpack runs dpkg-shlibdeps and file) and the checks of what it installs.
   dpkg-dev file desktop-file-utils libxml2-utils
   fonts-noto-cjk

@@ -2,6 +2,7 @@
 
 #include "saver/run_saver.h"
 #include "saver_window_fixture.h"
+#include "support/pixel_counts.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -19,15 +20,6 @@ QImage RenderedAlone(const StyledLabel& label, QColor background)
     painter.translate(-label.left(), -label.top());
     label.paint(painter);
     return alone;
-}
-
-int PixelsUnlike(const QImage& image, QColor colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += QColor(image.pixel(x, y)) != colour;
-    return count;
 }
 
 TEST_F(SaverWindowTest, SnapshotOfOneSaverStartShowsEachLabelAtItsPlace)

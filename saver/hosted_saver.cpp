@@ -1,0 +1,110 @@
+#include "saver/hosted_saver.h"
+
+#include "platform/x11_host_window.h"
+#include "saver/saver_window.h"
+
+#include <QSocketNotifier>
+
+namespace {
+
+constexpr int kRelayoutDelayMs = 150;
+
+}  // namespace
+
+HostedSaver::HostedSaver(std::unique_ptr<X11HostWindow> window, SaverEnvironment environment,
+                         QObject* parent)
+    : QObject(parent), window_(std::move(window)), environment_(std::move(environment))
+{
+    notifier_ = new QSocketNotifier(window_->connectionFd(), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &HostedSaver::readEvents);
+    relayout_.setSingleShot(true);
+    relayout_.setInterval(kRelayoutDelayMs);
+    connect(&relayout_, &QTimer::timeout, this, &HostedSaver::build);
+    build();
+}
+
+HostedSaver::~HostedSaver() = default;
+
+void HostedSaver::build()
+{
+    // The old saver goes first: two full-size pictures at once are not needed.
+    saver_.reset();
+    screen_ = QImage();
+    dirty_ = QRegion();
+    const QSize windowSize = window_->size();
+    layout_ = HostedLayoutFor(windowSize, window_->monitorSize());
+    if (window_->canvas().size() != windowSize)
+        window_->resizeCanvas(windowSize);
+    if (layout_.factor > 1)
+        screen_ = QImage(layout_.screen, QImage::Format_RGB32);
+
+    SaverEnvironment environment = environment_;
+    environment.screen = QRect(QPoint(0, 0), layout_.screen);
+    saver_ = std::make_unique<TfrmScreenSaver>(std::move(environment));
+    connect(saver_.get(), &TfrmScreenSaver::repaintRequested, this, &HostedSaver::requestRepaint);
+    requestRepaint(QRect(QPoint(0, 0), layout_.screen));
+}
+
+void HostedSaver::requestRepaint(const QRegion& area)
+{
+    dirty_ += area;
+    if (flushQueued_)
+        return;
+    // Everything asked for in one pass of the event loop is drawn together.
+    flushQueued_ = true;
+    QMetaObject::invokeMethod(this, &HostedSaver::flush, Qt::QueuedConnection);
+}
+
+void HostedSaver::flush()
+{
+    flushQueued_ = false;
+    const QRect screenRect(QPoint(0, 0), layout_.screen);
+    const QRegion dirty = dirty_.intersected(screenRect);
+    dirty_ = QRegion();
+    if (dirty.isEmpty() || gone_ || relayout_.isActive())
+        return;
+
+    QRegion shown;
+    if (layout_.factor == 1) {
+        saver_->render(&window_->canvas(), dirty.boundingRect().topLeft(), dirty,
+                       QWidget::RenderFlags());
+        shown = dirty;
+    } else {
+        const int factor = layout_.factor;
+        QRegion blocks;
+        for (const QRect& rect : dirty)
+            blocks += AlignedToBlocks(rect, factor, screenRect);
+        saver_->render(&screen_, blocks.boundingRect().topLeft(), blocks, QWidget::RenderFlags());
+        for (const QRect& rect : blocks) {
+            ShrinkByBlocks(screen_, rect, factor, window_->canvas());
+            shown += QRect(rect.topLeft() / factor, rect.size() / factor);
+        }
+    }
+    if (!window_->put(shown)) {
+        gone_ = true;
+        emit windowGone();
+        return;
+    }
+    // Waiting for the server may have queued events that the notifier will not announce.
+    readEvents();
+}
+
+void HostedSaver::readEvents()
+{
+    if (gone_)
+        return;
+    const X11HostWindow::Events events = window_->takeEvents();
+    if (events.gone) {
+        gone_ = true;
+        emit windowGone();
+        return;
+    }
+    if (events.resized)
+        relayout_.start();
+    if (relayout_.isActive() || events.exposed.isEmpty())
+        return;
+    if (!window_->put(events.exposed)) {
+        gone_ = true;
+        emit windowGone();
+    }
+}

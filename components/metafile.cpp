@@ -8,6 +8,7 @@
 #include <QSvgRenderer>
 
 #include <mutex>
+#include <vector>
 
 #include <fontconfig/fontconfig.h>
 #include <iconv.h>
@@ -20,12 +21,15 @@ namespace {
 void PrepareEmfConverter()
 {
     static std::once_flag once;
+    // The converters stay open for the worker's life: glibc keeps a loaded table only while a
+    // converter uses it, and after the filter goes on nothing can be loaded any more.
+    static auto* const kept = new std::vector<iconv_t>;
     std::call_once(once, [] {
         for (const char* from : {"UTF-16LE", "UTF-32LE", "LATIN1"}) {
-            iconv_open("UTF-8", from);
-            iconv_open(from, "UTF-8");
+            kept->push_back(iconv_open("UTF-8", from));
+            kept->push_back(iconv_open(from, "UTF-8"));
         }
-        iconv_open("LATIN1//TRANSLIT", "UTF-8");
+        kept->push_back(iconv_open("LATIN1//TRANSLIT", "UTF-8"));
         FcInit();
     });
 }

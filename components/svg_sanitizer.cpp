@@ -149,6 +149,9 @@ QByteArray SanitizeSvg(const QByteArray& svg, bool* tooComplex)
             }
             if (!known || depth >= kMaxDepth ||
                 !WriteAttributes(out, name, in.attributes(), drawingCharacters)) {
+                // A root that must go takes the whole drawing with it.
+                if (depth == 0)
+                    return {};
                 SkipElement(in);
                 continue;
             }

@@ -10,7 +10,8 @@
 // scripts, styles or unknown elements; links only to elements of the same document ("#id");
 // images only as embedded PNG, JPEG, BMP or GIF data whose bytes are what they claim; nesting
 // at most 256 deep. Parsing stops at the first XML error and keeps what came before it. Empty
-// when no <svg> root came before the first error, or when the drawing holds more than
+// when no <svg> root came before the first error, when the root itself must go (a link to outside
+// the document on it), or when the drawing holds more than
 // kMaxDrawingCharacters of coordinates and other attributes (embedded pictures not counted):
 // drawing that much would hold the caller for many seconds.
 QByteArray SanitizeSvg(const QByteArray& svg, bool* tooComplex = nullptr);

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
 namespace {
 
@@ -23,11 +22,6 @@ const QSize kScreen(1920, 1080);
 const QByteArray& Photo()
 {
     return PhotoJpeg6000x4000();
-}
-
-double ProcessSeconds()
-{
-    return double(std::clock()) / CLOCKS_PER_SEC;
 }
 
 // The best of three whole decodes, the yardstick of the reduced ones.
@@ -84,29 +78,7 @@ void BM_QtReaderScaledForScreen(benchmark::State& state)
     });
 }
 
-// Every reduction libjpeg-turbo offers, decoded and then stretched smoothly to the screen as the
-// saver does, in processor time of the whole program (the stretch runs on Qt's worker threads):
-// the steps DecodeJpeg leaves out cost more than the whole picture.
-void BM_DecodeAndStretchAtEighths(benchmark::State& state)
-{
-    const int eighths = int(state.range(0));
-    double seconds = 0;
-    QSize size;
-    for (auto _ : state) {
-        const double start = ProcessSeconds();
-        const QImage image = DecodeJpegAtEighths(Photo(), "photo.jpg", eighths);
-        benchmark::DoNotOptimize(
-            image.scaled(kScreen, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        seconds += ProcessSeconds() - start;
-        size = image.size();
-    }
-    state.counters["cpu_ms"] = 1000 * seconds / double(state.iterations());
-    state.counters["width"] = size.width();
-    state.counters["height"] = size.height();
-}
-
 BENCHMARK(BM_DecodeWhole)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeAndStretchAtEighths)->DenseRange(1, 8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeReducedForScreen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QtReaderScaledForScreen)->Unit(benchmark::kMillisecond);
 

@@ -7,7 +7,6 @@
 
 #include <jpeglib.h>
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE declared first
 #include <cstdlib>
@@ -85,15 +84,15 @@ void CmykRowToRgb32(uchar* row, int width, bool inverted)
 // Whether decoding at n/8 is worth it against the next larger step. libjpeg-turbo has vector code
 // for the inverse transforms of 1/8, 2/8, 4/8 and the whole picture only: 3/8 and 5/8 cost about
 // what 4/8 and the whole picture cost and leave fewer pixels to stretch, but 6/8 and 7/8 cost more
-// than decoding the whole picture and stretching that (measured with picture_bench).
+// than decoding the whole picture and stretching that (bench/jpeg_eighths_bench.cpp).
 bool WorthReducingTo(unsigned n)
 {
     return n <= 5;
 }
 
 // The reduction n/8 that gives the smallest picture still covering showSize, by asking libjpeg
-// what each n would give (it rounds up and knows which factors it supports), skipping the steps
-// that would cost more than the whole picture.
+// what each n would give (it rounds up and knows which factors it supports), leaving out the
+// steps that cost more than the whole picture.
 void ChooseScale(jpeg_decompress_struct& info, QSize showSize)
 {
     if (!showSize.isValid() || showSize.isEmpty())
@@ -142,9 +141,9 @@ const char* KindName(PictureKind kind)
     }
 }
 
-// Decodes the file with the reduction that chooseScale(info) sets once the header is read.
-template <typename ChooseScale>
-QImage Decode(const QByteArray& bytes, const std::string& path, ChooseScale chooseScale)
+}  // namespace
+
+QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSize)
 {
     jpeg_decompress_struct info{};
     JpegErrors errors;
@@ -169,7 +168,7 @@ QImage Decode(const QByteArray& bytes, const std::string& path, ChooseScale choo
 
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : kRgb32Space;
-    chooseScale(info);
+    ChooseScale(info, showSize);
     jpeg_calc_output_dimensions(&info);
     image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
                    QImage::Format_RGB32);
@@ -188,22 +187,6 @@ QImage Decode(const QByteArray& bytes, const std::string& path, ChooseScale choo
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return image;
-}
-
-}  // namespace
-
-QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSize)
-{
-    return Decode(bytes, path,
-                  [showSize](jpeg_decompress_struct& info) { ChooseScale(info, showSize); });
-}
-
-QImage DecodeJpegAtEighths(const QByteArray& bytes, const std::string& path, int eighths)
-{
-    return Decode(bytes, path, [eighths](jpeg_decompress_struct& info) {
-        info.scale_num = static_cast<unsigned>(std::clamp(eighths, 1, 8));
-        info.scale_denom = 8;
-    });
 }
 
 QByteArray EncodeJpeg(const QImage& image, int quality)

@@ -21,11 +21,6 @@ QByteArray PictureToJpeg(const Picture& picture);
 
 // Decodes the JPEG file bytes (path only names the file in errors) into 32-bit pixels. A valid
 // showSize lets libjpeg reduce the picture while decoding (DCT scaling by n/8) to the smallest
-// size that still covers showSize in both directions, where that costs less than decoding the
-// whole picture. Truncated data, a header claiming more pixels than we decode, or anything libjpeg
-// rejects throws PictureError.
+// size that still covers showSize in both directions. Truncated data, a header claiming more
+// pixels than we decode, or anything libjpeg rejects throws PictureError.
 QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSize = QSize());
-
-// Decodes at eighths/8 of the picture's size (1 to 8), whatever that costs: the steps DecodeJpeg
-// chooses among, for measuring them.
-QImage DecodeJpegAtEighths(const QByteArray& bytes, const std::string& path, int eighths);

@@ -2,6 +2,8 @@
 // What the saver window takes from the world around it: the clock, chance, its folder, the
 // screen, the cursor and where to report a picture it had to skip. Tests hand in their own.
 
+#include "saver/picture_worker.h"
+
 #include <QPoint>
 #include <QRect>
 
@@ -20,9 +22,10 @@ struct SaverEnvironment {
     QRect screen;                                    // the primary screen's geometry
     std::function<QPoint()> cursorPosition;          // in screen coordinates
     std::function<void(const std::string&)> report;  // one line about a skipped picture
+    PictureDecoder decodePicture;  // runs on a worker thread; PreparePicture when empty
 
     // The real clock, a clock-seeded random source, the executable's folder, the primary screen,
-    // the real cursor and stderr.
+    // the real cursor, stderr and the program's picture decoder.
     static SaverEnvironment System();
 };
 

@@ -8,12 +8,6 @@
 // percentile and longest gap between two frames, the share of the screen a frame changed on
 // average, and for each PID the processor time it used while watched, in all and per frame.
 
-#include <X11/Xlib.h>
-#include <X11/extensions/Xdamage.h>
-
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +16,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
 
 namespace {
 
@@ -81,9 +81,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const Window root = DefaultRootWindow(display);
-    const double screenPixels =
-        double(DisplayWidth(display, DefaultScreen(display))) *
-        double(DisplayHeight(display, DefaultScreen(display)));
+    const double screenPixels = double(DisplayWidth(display, DefaultScreen(display))) *
+                                double(DisplayHeight(display, DefaultScreen(display)));
     XDamageCreate(display, root, XDamageReportRawRectangles);
     XSync(display, False);
 
@@ -91,8 +90,7 @@ int main(int argc, char** argv)
     for (const long pid : pids)
         cpuBefore.push_back(CpuSeconds(pid));
     using Clock = std::chrono::steady_clock;
-    const Clock::time_point end =
-        Clock::now() + std::chrono::microseconds(long(seconds * 1e6));
+    const Clock::time_point end = Clock::now() + std::chrono::microseconds(long(seconds * 1e6));
 
     std::vector<Frame> frames;
     unsigned long lastChange = 0;
@@ -134,7 +132,8 @@ int main(int argc, char** argv)
     std::printf("frames=%zu\n", frames.size());
     std::printf("fps=%.1f\n", count / seconds);
     std::printf("gap_mean_ms=%.1f\n", gaps.empty() ? 0.0 : gapSum / double(gaps.size()));
-    std::printf("gap_p99_ms=%.1f\n", gaps.empty() ? 0.0 : gaps[size_t(0.99 * double(gaps.size() - 1))]);
+    std::printf("gap_p99_ms=%.1f\n",
+                gaps.empty() ? 0.0 : gaps[size_t(0.99 * double(gaps.size() - 1))]);
     std::printf("gap_max_ms=%.1f\n", gaps.empty() ? 0.0 : gaps.back());
     std::printf("changed_share=%.3f\n", mean(changed));
     for (size_t i = 0; i < pids.size(); ++i) {

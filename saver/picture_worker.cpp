@@ -9,6 +9,25 @@
 #include <thread>
 #include <utility>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// The decode is background work: where the system lets a thread have its own priority, it yields
+// to the interface thread (and to the X server) on a busy machine, so frames keep coming while a
+// picture decodes. The thread is new for every decode, so nothing needs restoring.
+void YieldToTheInterface()
+{
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
+
+}  // namespace
+
 PreparedPicture PreparePicture(const std::string& path, QSize size)
 {
     PreparedPicture prepared;
@@ -50,6 +69,7 @@ void PictureWorker::start(const std::string& path, QSize size,
     job_ = job;
     done_ = std::move(done);
     job->thread = std::thread([this, job, decoder = decoder_, path, size] {
+        YieldToTheInterface();
         PreparedPicture result;
         try {
             result = decoder(path, size);

@@ -30,18 +30,30 @@ struct RowInput {
     int stride;
 };
 
-// What recomputing a row found: the cells whose place changed and whether any cell is shifted.
-struct RowChange {
+// Cells [first, end) found so far of some kind in a row, in increasing order; first < 0: none.
+struct FoundCells {
     int first = -1;
     int end = -1;
-    bool shifted = false;
 
-    void changedCells(int from, int to)
+    void add(int from, int to)
     {
         if (first < 0)
             first = from;
         end = to;
     }
+    // add(from, to) when `found`, without a branch: in a vector loop that runs through whole
+    // rows, a mispredicted branch per chunk would cost more than the chunk.
+    void addIf(bool found, int from, int to)
+    {
+        first = first < 0 && found ? from : first;
+        end = found ? to : end;
+    }
+};
+
+// What recomputing a row found: the cells whose place changed and the cells shifted.
+struct RowChange {
+    FoundCells changed;
+    FoundCells shifted;
 };
 
 // Cells [from, to) one at a time; maxX is the largest left edge of their blocks.
@@ -54,9 +66,10 @@ void PlaceCells(const RowInput& in, int from, int to, int maxX, int32_t* places,
         const int y = std::min(std::max(in.pixelRow + dy, 0), in.maxY);
         const int32_t place = y * in.stride + x;
         if (place != places[i])
-            change.changedCells(i, i + 1);
+            change.changed.add(i, i + 1);
         places[i] = place;
-        change.shifted |= (dx | dy) != 0;
+        if ((dx | dy) != 0)
+            change.shifted.add(i, i + 1);
     }
 }
 
@@ -64,8 +77,9 @@ void PlaceCells(const RowInput& in, int from, int to, int maxX, int32_t* places,
 // Pictures up to this size have every place, shift and row length within 16-bit lanes.
 constexpr int kWideLimit = 16384;
 
-// PlaceCells eight cells at a time, with the same results; returns the cells done.
-int PlaceCellsWide(const RowInput& in, int count, int32_t* places, RowChange& change)
+// PlaceCells for cells [from, to) eight at a time, with the same results; returns the first
+// cell not done.
+int PlaceCellsWide(const RowInput& in, int from, int to, int32_t* places, RowChange& change)
 {
     static_assert(kRippleSlopeDivisor == 16, "the shift below divides by 16");
     const auto load = [](const int16_t* p) {
@@ -81,14 +95,17 @@ int PlaceCellsWide(const RowInput& in, int count, int32_t* places, RowChange& ch
     const __m128i maxY = _mm_set1_epi16(int16_t(in.maxY));
     const __m128i row = _mm_set1_epi16(int16_t(in.pixelRow));
     const __m128i stride = _mm_set1_epi16(int16_t(in.stride));
-    __m128i column = _mm_setr_epi16(0, 2, 4, 6, 8, 10, 12, 14);
+    const int base = from * kRippleCellPixels;
+    __m128i column =
+        _mm_add_epi16(_mm_set1_epi16(int16_t(base)), _mm_setr_epi16(0, 2, 4, 6, 8, 10, 12, 14));
     const __m128i columnStep = _mm_set1_epi16(8 * kRippleCellPixels);
-    __m128i shifted = zero;
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    int i = from;
+    for (; i + 8 <= to; i += 8) {
         const __m128i dx = shift(_mm_sub_epi16(load(in.here + i - 1), load(in.here + i + 1)));
         const __m128i dy = shift(_mm_sub_epi16(load(in.above + i), load(in.below + i)));
-        shifted = _mm_or_si128(shifted, _mm_or_si128(dx, dy));
+        // Found eight cells at a time: a span a little wider than the cells is as good.
+        change.shifted.addIf(
+            _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_or_si128(dx, dy), zero)) != 0xFFFF, i, i + 8);
         const __m128i x = _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(column, dx), zero), maxX);
         const __m128i y = _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(row, dy), zero), maxY);
         // y · stride as 32-bit values from the low and high halves of the 16-bit products.
@@ -99,19 +116,13 @@ int PlaceCellsWide(const RowInput& in, int count, int32_t* places, RowChange& ch
         const __m128i second =
             _mm_add_epi32(_mm_unpackhi_epi16(low, high), _mm_unpackhi_epi16(x, zero));
         auto* out = reinterpret_cast<__m128i*>(places + i);
-        // Four mask bits per cell, set where the place stayed.
-        const uint32_t same =
-            uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi32(first, _mm_loadu_si128(out)))) |
-            uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi32(second, _mm_loadu_si128(out + 1)))) << 16;
-        if (same != 0xFFFFFFFFu) {
-            const uint32_t moved = ~same;
-            change.changedCells(i + __builtin_ctz(moved) / 4, i + (32 - __builtin_clz(moved)) / 4);
-        }
+        const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(first, _mm_loadu_si128(out)),
+                                           _mm_cmpeq_epi32(second, _mm_loadu_si128(out + 1)));
+        change.changed.addIf(_mm_movemask_epi8(same) != 0xFFFF, i, i + 8);
         _mm_storeu_si128(out, first);
         _mm_storeu_si128(out + 1, second);
         column = _mm_add_epi16(column, columnStep);
     }
-    change.shifted |= _mm_movemask_epi8(_mm_cmpeq_epi8(shifted, zero)) != 0xFFFF;
     return i;
 }
 
@@ -120,9 +131,9 @@ bool FitsWideLanes(int width, int height, int stride)
     return width < kWideLimit && height < kWideLimit && stride < kWideLimit;
 }
 #else
-int PlaceCellsWide(const RowInput&, int, int32_t*, RowChange&)
+int PlaceCellsWide(const RowInput&, int from, int, int32_t*, RowChange&)
 {
-    return 0;
+    return from;
 }
 
 bool FitsWideLanes(int, int, int)
@@ -141,7 +152,7 @@ void RipplePlaces::reset(int width, int height, int stride)
     cellsWide_ = (pixelsWide_ + kRippleCellPixels - 1) / kRippleCellPixels;
     cellsHigh_ = (pixelsHigh_ + kRippleCellPixels - 1) / kRippleCellPixels;
     places_.assign(size_t(cellsWide_) * size_t(cellsHigh_), 0);
-    shifted_.assign(size_t(cellsHigh_), 0);
+    shifted_.assign(size_t(cellsHigh_), RippleField::CellSpan{});
     for (int row = 0; row < cellsHigh_; ++row)
         restRow(row);
 }
@@ -149,11 +160,11 @@ void RipplePlaces::reset(int width, int height, int stride)
 void RipplePlaces::settle(std::vector<RippleSpan>& changed)
 {
     for (int row = 0; row < cellsHigh_; ++row) {
-        if (!shifted_[row])
+        if (shifted_[row].empty())
             continue;
+        changed.push_back({row, shifted_[row].first, shifted_[row].end});
         restRow(row);
-        shifted_[row] = 0;
-        changed.push_back({row, 0, cellsWide_});
+        shifted_[row] = {};
     }
 }
 
@@ -175,8 +186,19 @@ void RipplePlaces::update(const RippleField& field, std::vector<RippleSpan>& cha
     const int wholeCells = pixelsWide_ / kRippleCellPixels;
     const bool wide = FitsWideLanes(pixelsWide_, pixelsHigh_, stride_);
     for (int row = 0; row < cellsHigh_; ++row) {
-        if (!shifted_[row] && !field.rowSloped(row))
-            continue;  // at rest under flat water
+        // Every slope is at most twice the peak height around, and shifts start at a slope of
+        // kRippleSlopeDivisor: flatter water leaves its cells at rest.
+        RippleField::CellSpan cells;
+        if (2 * field.peakAround(row) >= kRippleSlopeDivisor)
+            cells = field.spanAround(row);
+        // Cells shifted in the last frame come back to rest where the water flattened.
+        const RippleField::CellSpan before = shifted_[row];
+        if (!before.empty())
+            cells = cells.empty() ? before
+                                  : RippleField::CellSpan{std::min(cells.first, before.first),
+                                                          std::max(cells.end, before.end)};
+        if (cells.empty())
+            continue;
         const int pixelRow = row * kRippleCellPixels;
         const int rowHeight = std::min(kRippleCellPixels, pixelsHigh_ - pixelRow);
         const RowInput in{field.row(row - 1),
@@ -188,11 +210,17 @@ void RipplePlaces::update(const RippleField& field, std::vector<RippleSpan>& cha
                           stride_};
         int32_t* places = places_.data() + size_t(row) * cellsWide_;
         RowChange change;
-        const int done = wide ? PlaceCellsWide(in, wholeCells, places, change) : 0;
-        PlaceCells(in, done, wholeCells, in.maxX, places, change);
-        PlaceCells(in, wholeCells, cellsWide_, pixelsWide_ - 1, places, change);
-        shifted_[row] = change.shifted;
-        if (change.first >= 0)
-            changed.push_back({row, change.first, change.end});
+        const int wholeEnd = std::min(cells.end, wholeCells);
+        int done = cells.first;
+        if (wide && done < wholeEnd)
+            done = PlaceCellsWide(in, done, wholeEnd, places, change);
+        PlaceCells(in, done, wholeEnd, in.maxX, places, change);
+        PlaceCells(in, std::max(cells.first, wholeCells), cells.end, pixelsWide_ - 1, places,
+                   change);
+        shifted_[row] = change.shifted.first < 0
+                            ? RippleField::CellSpan{}
+                            : RippleField::CellSpan{change.shifted.first, change.shifted.end};
+        if (change.changed.first >= 0)
+            changed.push_back({row, change.changed.first, change.changed.end});
     }
 }

@@ -3,11 +3,11 @@
 // place in the calm picture its block of pixels is taken from, kept from one frame to the next so
 // that a frame knows exactly which cells look different.
 
+#include "components/ripple_field.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-class RippleField;
 
 // One grid cell covers this many pixels in each direction: the water runs at half resolution.
 constexpr int kRippleCellPixels = 2;
@@ -37,13 +37,13 @@ public:
     // All cells back at their own places; appends the rows that were not at rest.
     void settle(std::vector<RippleSpan>& changed);
 
-    // Recomputes the places under every row of `field` (of width() × height() cells) that may
-    // slope, or that did not rest in the last frame, and appends the cells whose place changed.
-    // Rows of water too flat to move a pixel stay at rest and cost only their test.
+    // Recomputes the places of the cells of `field` (of width() × height() cells) that may slope
+    // or that were shifted in the last frame, and appends the cells whose place changed. Water
+    // too flat to move a pixel leaves its rows at rest and costs only their test.
     void update(const RippleField& field, std::vector<RippleSpan>& changed);
 
     // Whether every cell of grid row `row` lies at its own place.
-    bool rowAtRest(int row) const { return !shifted_[row]; }
+    bool rowAtRest(int row) const { return shifted_[row].empty(); }
     // The places of grid row `row`, one per cell.
     const int32_t* row(int row) const { return places_.data() + size_t(row) * cellsWide_; }
 
@@ -56,5 +56,5 @@ private:
     int cellsWide_ = 0;
     int cellsHigh_ = 0;
     std::vector<int32_t> places_;
-    std::vector<uint8_t> shifted_;
+    std::vector<RippleField::CellSpan> shifted_;  // per row: no cell outside is shifted
 };

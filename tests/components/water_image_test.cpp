@@ -368,6 +368,70 @@ TEST(WaterImageTest, EveryFrameShapeIsDisplacedPixelForPixel)
     }
 }
 
+// The field steps only the cells of each row that can change, and knows which cells may slope and
+// the largest height around each row; checked against the wave rule over the whole grid, in the
+// vector and the plain part of a row (widths that are and are not multiples of eight cells),
+// through drops, growth and damping.
+TEST(WaterImageTest, TheFieldStepsWhereTheWaterIsAndKnowsWhereThatIs)
+{
+    for (const int width : {37, 40}) {
+        const int height = 30;
+        RippleField field;
+        field.resize(width, height);
+        // The rule applied to every cell, on maps of our own with a zero border.
+        std::vector<int> current(size_t(width + 2) * (height + 2), 0);
+        std::vector<int> previous = current;
+        const auto cell = [&](std::vector<int>& map, int x, int y) -> int& {
+            return map[size_t(y + 1) * (width + 2) + size_t(x + 1)];
+        };
+        std::mt19937 engine{uint32_t(width)};
+        for (int step = 0; step < 80; ++step) {
+            const int damping = step < 40 ? 0 : 40;
+            if (step % 7 == 0) {
+                const int x = int(engine() % uint32_t(width));
+                const int y = int(engine() % uint32_t(height));
+                const int strength = int(engine() % 2001) - 1000;
+                field.drop(x, y, 0, strength);
+                cell(current, x, y) = std::clamp(cell(current, x, y) + strength,
+                                                 -RippleField::kMaxHeight, RippleField::kMaxHeight);
+            }
+            field.step(damping);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    int v = (cell(current, x, y - 1) + cell(current, x, y + 1) +
+                             cell(current, x - 1, y) + cell(current, x + 1, y)) /
+                                2 -
+                            cell(previous, x, y);
+                    const int loss = (std::abs(v) * damping + RippleField::kDampingUnit - 1) >>
+                                     RippleField::kDampingShift;
+                    cell(previous, x, y) =
+                        std::clamp(v > 0 ? v - loss : v + loss, -RippleField::kMaxHeight,
+                                   RippleField::kMaxHeight);
+                }
+            }
+            std::swap(current, previous);
+            for (int y = 0; y < height; ++y) {
+                SCOPED_TRACE(testing::Message()
+                             << "width " << width << " step " << step << " row " << y);
+                int peak = 0;
+                for (int x = 0; x < width; ++x) {
+                    ASSERT_EQ(field.at(x, y), cell(current, x, y)) << "x " << x;
+                    for (int row = y - 1; row <= y + 1; ++row)
+                        peak = std::max(peak, std::abs(cell(current, x, row)));
+                    const bool maySlope = cell(current, x - 1, y) || cell(current, x + 1, y) ||
+                                          cell(current, x, y - 1) || cell(current, x, y + 1);
+                    const RippleField::CellSpan span = field.spanAround(y);
+                    if (maySlope) {
+                        ASSERT_TRUE(x >= span.first && x < span.end) << "x " << x;
+                    }
+                }
+                ASSERT_EQ(field.peakAround(y), peak);
+                ASSERT_EQ(field.rowSloped(y), peak != 0);
+            }
+        }
+    }
+}
+
 // The window repaints only what advance() reports; the frames it then shows are exactly the
 // frames a full repaint would show, whether the water is drawn straight into the window's image
 // or through pieces of its own (as under a clipping painter).
@@ -378,7 +442,8 @@ TEST(WaterImageTest, RepaintingOnlyTheReportedAreasEqualsAFullRepaint)
     w.water.setRandomSource([engine = std::mt19937(5)]() mutable { return uint32_t(engine()); });
     const QRect window(0, 0, 320, 300);
     QImage direct(window.size(), QImage::Format_RGB32);
-    QImage through(window.size(), QImage::Format_RGB32);
+    direct.fill(Qt::black);
+    QImage through = direct.copy();
     const auto paint = [&](QImage& target, const QRegion& region, bool clip) {
         QPainter painter(&target);
         if (clip)

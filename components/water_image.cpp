@@ -270,7 +270,8 @@ QRegion WaterImage::changedArea()
 namespace {
 
 // The image a painter draws on, when the water may write its pixels there directly: a 32-bit
-// image of the picture's pixel format, without clipping of the painter's own, at full opacity,
+// image that holds opaque pixels as the picture does (the X11 backing store is premultiplied
+// ARGB), without clipping of the painter's own, at full opacity,
 // replacing what lies below, moved at most by whole pixels. Returns null otherwise, and sets
 // `offset` to where window coordinates lie in the image.
 QImage* DirectTarget(QPainter& painter, const QImage& plain, QPoint& offset)
@@ -288,7 +289,10 @@ QImage* DirectTarget(QPainter& painter, const QImage& plain, QPoint& offset)
         return nullptr;
     auto* image = static_cast<QImage*>(device);
     const QTransform& transform = painter.deviceTransform();
-    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0 ||
+    // An opaque picture's pixels (alpha 0xFF, see StretchForWater) are the same in both formats.
+    const bool samePixels = image->format() == QImage::Format_RGB32 ||
+                            image->format() == QImage::Format_ARGB32_Premultiplied;
+    if (!samePixels || image->devicePixelRatio() != 1.0 ||
         transform.type() > QTransform::TxTranslate ||
         transform.dx() != std::floor(transform.dx()) ||
         transform.dy() != std::floor(transform.dy()))
@@ -372,8 +376,17 @@ QImage StretchForWater(const QImage& picture, QSize size)
         return QImage();
     // A picture with transparent parts keeps them, so that the window's colour shows through
     // as it would under the plain picture.
-    const QImage::Format format =
-        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(format);
+    if (picture.hasAlphaChannel())
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage stretched = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_RGB32);
+    // Every pixel fully opaque, whatever the decoder left in the unused byte: the water writes
+    // these pixels as they are into premultiplied targets too.
+    for (int y = 0; y < stretched.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(stretched.scanLine(y));
+        for (int x = 0; x < stretched.width(); ++x)
+            row[x] |= 0xFF000000u;
+    }
+    return stretched;
 }

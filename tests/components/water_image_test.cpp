@@ -434,7 +434,7 @@ TEST(WaterImageTest, TheFieldStepsWhereTheWaterIsAndKnowsWhereThatIs)
 
 // The window repaints only what advance() reports; the frames it then shows are exactly the
 // frames a full repaint would show, whether the water is drawn straight into the window's image
-// or through pieces of its own (as under a clipping painter).
+// (plain or premultiplied) or through pieces of its own (as under a clipping painter).
 TEST(WaterImageTest, RepaintingOnlyTheReportedAreasEqualsAFullRepaint)
 {
     Water w;
@@ -444,6 +444,8 @@ TEST(WaterImageTest, RepaintingOnlyTheReportedAreasEqualsAFullRepaint)
     QImage direct(window.size(), QImage::Format_RGB32);
     direct.fill(Qt::black);
     QImage through = direct.copy();
+    // The window's backing store on X11 holds premultiplied pixels.
+    QImage premultiplied = direct.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const auto paint = [&](QImage& target, const QRegion& region, bool clip) {
         QPainter painter(&target);
         if (clip)
@@ -452,6 +454,7 @@ TEST(WaterImageTest, RepaintingOnlyTheReportedAreasEqualsAFullRepaint)
     };
     paint(direct, window, false);
     paint(through, window, true);
+    paint(premultiplied, window, false);
     int repainted = 0;
     for (int frame = 1; frame <= 240; ++frame) {
         if (frame % 40 == 1)
@@ -462,12 +465,15 @@ TEST(WaterImageTest, RepaintingOnlyTheReportedAreasEqualsAFullRepaint)
         repainted += changed.isEmpty() ? 0 : 1;
         paint(direct, changed, false);
         paint(through, changed, true);
+        paint(premultiplied, changed, false);
         if (frame % 10 == 0) {
             QImage full(window.size(), QImage::Format_RGB32);
             full.fill(Qt::black);
             paint(full, window, false);
             ASSERT_EQ(direct, full) << "frame " << frame;
             ASSERT_EQ(through, full) << "frame " << frame;
+            ASSERT_EQ(premultiplied, full.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+                << "frame " << frame;
         }
     }
     EXPECT_GT(repainted, 100);

@@ -7,11 +7,13 @@ packages=(
   build-essential cmake pkg-config ninja-build
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   libgl-dev libxkbcommon-dev
-  libjpeg-dev zlib1g-dev libpng-dev libx11-dev libxdamage-dev
+  libjpeg-dev zlib1g-dev libpng-dev libx11-dev
   libemf2svg-dev libwmf-dev fonts-urw-base35
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils
   fonts-noto-cjk
+  # bench/frame_watch watches the screen through the X Damage extension.
+  libxdamage-dev
 )
 
 missing=()

@@ -216,6 +216,7 @@ QRegion WaterImage::advance(int elapsedMs)
         if (fadedMs_ >= fadeMs_) {
             fadeMs_ = 0;
             previous_ = QImage();
+            scratch_ = QImage();  // a whole frame's worth, needed no more
         }
         return area_;
     }

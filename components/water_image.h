@@ -89,9 +89,9 @@ public:
     QRegion advance(int elapsedMs) override;
 
     // Draws the part of the current frame that lies in `exposed` (window coordinates). On a
-    // plain 32-bit image without clipping or transformation beyond a move (the window's backing
-    // store), the frame is drawn straight into the image's pixels. Without a picture nothing is
-    // drawn, so whatever lies below shows through.
+    // 32-bit image (plain or premultiplied) without clipping or transformation beyond a move (the
+    // window's backing store), an opaque picture's frame is written straight into the image's
+    // pixels. Without a picture nothing is drawn, so whatever lies below shows through.
     void paint(QPainter& painter, const QRegion& exposed) const override;
     // The current frame over the whole area, as paint() draws it without a cross-fade (null
     // without a picture or area).

@@ -6,26 +6,35 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <map>
 #include <random>
 
-const QByteArray& PhotoJpeg6000x4000()
+const QByteArray& PhotoJpeg6000x4000(int variant)
 {
-    static const QByteArray jpeg = [] {
-        QImage picture(6000, 4000, QImage::Format_RGB32);
-        {
-            QPainter painter(&picture);
-            QLinearGradient gradient(0, 0, 6000, 4000);
-            gradient.setColorAt(0, QColor(30, 90, 160));
-            gradient.setColorAt(1, QColor(220, 190, 120));
-            painter.fillRect(picture.rect(), gradient);
-        }
-        std::mt19937 engine(24);
-        for (int y = 0; y < picture.height(); ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-            for (int x = 0; x < picture.width(); ++x)
-                row[x] += engine() & 0x070707;
-        }
-        return EncodeJpeg(picture, 90);
-    }();
+    static std::map<int, QByteArray> photos;
+    QByteArray& jpeg = photos[variant];
+    if (!jpeg.isEmpty())
+        return jpeg;
+    QImage picture(6000, 4000, QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, 6000, 4000);
+        // Variant 0 is the photo every benchmark has always decoded; others turn its hues.
+        const auto turned = [variant](QColor colour) {
+            return variant == 0 ? colour
+                                : QColor::fromHsv((colour.hue() + 97 * variant) % 360,
+                                                  colour.saturation(), colour.value());
+        };
+        gradient.setColorAt(0, turned(QColor(30, 90, 160)));
+        gradient.setColorAt(1, turned(QColor(220, 190, 120)));
+        painter.fillRect(picture.rect(), gradient);
+    }
+    std::mt19937 engine(24 + variant);
+    for (int y = 0; y < picture.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] += engine() & 0x070707;
+    }
+    jpeg = EncodeJpeg(picture, 90);
     return jpeg;
 }

@@ -5,5 +5,5 @@
 #include <QByteArray>
 
 // A photo-like 6000 × 4000 JPEG of quality 90: a gradient with fine noise, so it compresses as
-// photos do. Made once per program.
-const QByteArray& PhotoJpeg6000x4000();
+// photos do. Made once per program and variant; another variant has other colours and noise.
+const QByteArray& PhotoJpeg6000x4000(int variant = 0);

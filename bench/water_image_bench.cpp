@@ -1,4 +1,6 @@
-// The cost of one ripple frame at full-screen size, against a plain copy of a frame that size.
+// The cost of one ripple frame at full-screen size, against a plain copy of a frame that size:
+// "rendered" is the water's step and the working out of what moved, "painted" adds drawing the
+// area that moved into a screen-sized image, as the saver draws into its window.
 
 #include "components/water_image.h"
 
@@ -39,52 +41,48 @@ double ProcessorNanoseconds()
     return double(std::clock()) * 1e9 / CLOCKS_PER_SEC;
 }
 
-// Nanoseconds of one memcpy of a full-screen 32-bit frame, the yardstick of every frame cost.
-double CopyNanoseconds()
-{
-    QImage from(kWidth, kHeight, QImage::Format_RGB32);
-    from.fill(Qt::darkCyan);
-    QImage to(kWidth, kHeight, QImage::Format_RGB32);
-    to.fill(Qt::black);
-    constexpr int kRounds = 500;
-    const double start = ProcessorNanoseconds();
-    for (int i = 0; i < kRounds; ++i) {
-        std::memcpy(to.bits(), from.constBits(), size_t(from.sizeInBytes()));
-        benchmark::ClobberMemory();
-    }
-    return (ProcessorNanoseconds() - start) / kRounds;
-}
-
 std::function<uint32_t()> FixedSeedSource()
 {
     return [engine = std::mt19937(20240111)]() mutable { return uint32_t(engine()); };
 }
 
 // Whether a frame ends with the window drawing the changed area onto its own surface, as the
-// saver's paint does. The frame is then read right after it was written, so this shows whether
-// a faster rendering merely moved the cost into the paint.
+// saver's paint does: straight into the pixels of a plain 32-bit image, as into the window's
+// backing store.
 enum class Painting { Without, OntoScreen };
 
-// Runs frames of `water` (one simulation step and its rendering each) and reports the processor
-// time of a frame, also as a multiple of a frame copy measured in the same run.
+// Runs frames of `water` (one simulation step and, painted, its drawing) and reports the
+// processor time of a frame, also as a multiple of a plain copy of a full-screen frame. A copy is
+// timed after every frame, so that both see the same machine (it may be shared, and its memory
+// with it).
 void RunFrames(benchmark::State& state, WaterImage& water, Painting painting)
 {
     QImage screen(kWidth, kHeight, QImage::Format_RGB32);
     screen.fill(Qt::black);
-    const double start = ProcessorNanoseconds();
+    QImage copyFrom(kWidth, kHeight, QImage::Format_RGB32);
+    copyFrom.fill(Qt::darkCyan);
+    QImage copyTo(kWidth, kHeight, QImage::Format_RGB32);
+    copyTo.fill(Qt::black);
+    double frames = 0;
+    double copies = 0;
     for (auto _ : state) {
+        const double start = ProcessorNanoseconds();
         const QRegion changed = water.advance(WaterImage::kStepMs);
         if (painting == Painting::OntoScreen && !changed.isEmpty()) {
             QPainter painter(&screen);
             water.paint(painter, changed);
         }
         benchmark::DoNotOptimize(changed);
+        const double painted = ProcessorNanoseconds();
+        std::memcpy(copyTo.bits(), copyFrom.constBits(), size_t(copyFrom.sizeInBytes()));
+        benchmark::ClobberMemory();
+        frames += painted - start;
+        copies += ProcessorNanoseconds() - painted;
     }
-    const double perFrame = (ProcessorNanoseconds() - start) / double(state.iterations());
-    const double copy = CopyNanoseconds();
-    state.counters["ms_per_frame"] = perFrame / 1e6;
-    state.counters["copy_ms"] = copy / 1e6;
-    state.counters["x_copy"] = perFrame / copy;
+    const double iterations = double(state.iterations());
+    state.counters["ms_per_frame"] = frames / iterations / 1e6;
+    state.counters["copy_ms"] = copies / iterations / 1e6;
+    state.counters["x_copy"] = frames / copies;
 }
 
 void BM_FrameCopy(benchmark::State& state)

@@ -97,13 +97,23 @@ void CmykRowToRgb32(uchar* row, int width, bool inverted)
     }
 }
 
+// Whether decoding at n/8 is worth it against the next larger step. libjpeg-turbo has vector code
+// for the inverse transforms of 1/8, 2/8, 4/8 and the whole picture only: 3/8 and 5/8 cost about
+// what 4/8 and the whole picture cost and leave fewer pixels to stretch, but 6/8 and 7/8 cost more
+// than decoding the whole picture and stretching that (bench/jpeg_eighths_bench.cpp).
+bool WorthReducingTo(unsigned n)
+{
+    return n <= 5;
+}
+
 // The reduction n/8 that gives the smallest picture still covering showSize, by asking libjpeg
-// what each n would give (it rounds up and knows which factors it supports).
+// what each n would give (it rounds up and knows which factors it supports), leaving out the
+// steps that cost more than the whole picture.
 void ChooseScale(jpeg_decompress_struct& info, QSize showSize)
 {
     if (!showSize.isValid() || showSize.isEmpty())
         return;
-    for (unsigned n = 1; n < 8; ++n) {
+    for (unsigned n = 1; n < 8 && WorthReducingTo(n); ++n) {
         info.scale_num = n;
         info.scale_denom = 8;
         jpeg_calc_output_dimensions(&info);

@@ -8,9 +8,17 @@
 // neighbours minus its own height one step ago, then loses a share of its height (damping). Two
 // maps hold the current and the previous heights and swap roles every step. The grid has a
 // border of cells that always stay zero, so the step and the slope need no bounds checks, and
-// every row knows whether it holds any height, so calm water costs nothing.
+// every row knows which of its cells hold heights and the largest of them: calm water costs
+// nothing, a ripple costs about its own width, and water too flat to matter can be told apart.
 class RippleField {
 public:
+    // Cells [first, end) of a row; empty when first >= end.
+    struct CellSpan {
+        int first = 0;
+        int end = 0;
+        bool empty() const { return first >= end; }
+    };
+
     // Heights are kept within this bound, so that crowds of drops saturate instead of wrapping
     // and every sum of the step fits in 16 bits.
     static constexpr int kMaxHeight = 8191;
@@ -47,6 +55,12 @@ public:
     // True when the current heights of row y or of a neighbouring row are non-zero, so the
     // slope in row y may be non-zero.
     bool rowSloped(int y) const;
+    // The largest current height, in magnitude, in rows y − 1 to y + 1: twice it bounds every
+    // slope in row y.
+    int peakAround(int y) const;
+    // The cells of row y whose slope may be non-zero: those under heights of rows y − 1 to
+    // y + 1, widened by the one cell a slope reaches across.
+    CellSpan spanAround(int y) const;
     // True when no height is non-zero in either map.
     bool calm() const;
 
@@ -58,7 +72,13 @@ private:
     int stride_ = 0;
     std::vector<int16_t> current_;
     std::vector<int16_t> previous_;
-    // Per row including the border rows: whether the row of that map holds a non-zero height.
-    std::vector<uint8_t> currentActive_;
-    std::vector<uint8_t> previousActive_;
+    // What one row of a map holds: no height outside `cells`, and none larger in magnitude than
+    // `peak` (0: the row is flat).
+    struct RowExtent {
+        CellSpan cells;
+        int peak = 0;
+    };
+    // Per row including the border rows.
+    std::vector<RowExtent> currentRows_;
+    std::vector<RowExtent> previousRows_;
 };

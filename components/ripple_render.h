@@ -1,24 +1,17 @@
 #pragma once
-// Drawing the picture as seen through the water: each pixel is taken from a place of the calm
-// picture shifted by the slope of the water surface above it.
+// Drawing the picture as seen through the water: each cell's block of pixels is copied from the
+// place of the calm picture that RipplePlaces worked out for it.
 
-#include <vector>
+#include "components/ripple_places.h"
+
+#include <QtGlobal>
 
 class QImage;
-class RippleField;
+class QRect;
 
-// One grid cell covers this many pixels in each direction: the water runs at half resolution.
-constexpr int kRippleCellPixels = 2;
-
-// The slope of the surface (a difference of heights two cells apart) is divided by this to give
-// the shift in pixels; a drop of 1000 moves the picture by a few tens of pixels at first.
-constexpr int kRippleSlopeDivisor = 16;
-
-// Redraws the frame pixels under the given grid rows from `plain`, each pixel displaced by the
-// slope of `field` above it. `plain` and `frame` are 32-bit images of the same size; the field
-// covers them at one cell per kRippleCellPixels × kRippleCellPixels pixels.
-void RenderRippleRows(const RippleField& field, const std::vector<int>& gridRows,
-                      const QImage& plain, QImage& frame);
-
-// Copies the pixels under grid row `gridRow` from `plain` unchanged: the water above is calm.
-void CopyPlainRow(int gridRow, const QImage& plain, QImage& frame);
+// Draws the pixels `pixels` (picture coordinates, inside the picture) of `plain` as seen through
+// the water into `target`, which points at the target's pixel for pixels.topLeft() and has
+// targetStride bytes from one row to the next. `plain` is a 32-bit picture whose size and row
+// length the places were reset for. Rows at rest are copied straight from the calm picture.
+void RenderRipplePixels(const RipplePlaces& places, const QImage& plain, const QRect& pixels,
+                        uchar* target, qsizetype targetStride);

@@ -3,6 +3,7 @@
 
 #include "components/animated.h"
 #include "components/ripple_field.h"
+#include "components/ripple_places.h"
 
 #include <QImage>
 #include <QPoint>
@@ -14,6 +15,11 @@
 #include <vector>
 
 class QPainter;
+
+// The picture stretched over an area of `size`, ignoring its shape, in the pixel format the water
+// draws from. Smooth stretching of a large photo takes a while: the saver does it on the thread
+// that decodes the picture and hands the result to WaterImage::setPicture.
+QImage StretchForWater(const QImage& picture, QSize size);
 
 // A picture stretched over an area, animated with water ripples. A graphic object, not a widget:
 // the owning window runs the frame timer, forwards mouse input in window coordinates, calls
@@ -52,12 +58,19 @@ public:
     void setGeometry(const QRect& area);
     QRect geometry() const;
 
-    // A new picture (or none) starts on calm water.
-    void setPicture(const QImage& picture);
+    // A new picture (or none) starts on calm water. `stretched`, when it has the area's size, is
+    // the picture already stretched by StretchForWater; otherwise the picture is stretched here.
+    // With fadeMs above 0 the new picture shows through what was shown before, more and more,
+    // for that long (advance() drives it).
+    void setPicture(const QImage& picture, const QImage& stretched = QImage(), int fadeMs = 0);
     void clearPicture();
     bool hasPicture() const;
+    // True when paint() covers every pixel of the area with opaque pixels (an opaque picture and
+    // no cross-fade under way): whatever lies below need not be painted there.
+    bool coversArea() const;
 
-    // All ripples vanish; the frame is the plain stretched picture at once.
+    // All ripples vanish; the frame is the plain stretched picture at once, and the next
+    // advance() reports the area that looked different.
     void ResetRipples();
 
     // Starts a ripple at x, y (window coordinates) of `radius` pixels with the given strength.
@@ -69,29 +82,41 @@ public:
     void leftPressed(QPoint pos);
 
     // Advances the simulation by elapsedMs (random drops every RandomDelay ms); returns the area
-    // that changed and must be repainted (empty when calm and nothing changed). A long pause (a
-    // suspended machine, a stalled event loop) is not caught up: at most a few steps run.
+    // that looks different and must be repainted: only the pixels whose place in the picture
+    // moved, so water too flat to shift a pixel costs no painting at all (empty when nothing
+    // changed). A long pause (a suspended machine, a stalled event loop) is not caught up: at
+    // most a few steps run.
     QRegion advance(int elapsedMs) override;
 
-    // Draws the part of the current frame that lies in `exposed` (window coordinates). Without a
-    // picture nothing is drawn, so whatever lies below shows through.
+    // Draws the part of the current frame that lies in `exposed` (window coordinates). On a
+    // 32-bit image (plain or premultiplied) without clipping or transformation beyond a move (the
+    // window's backing store), an opaque picture's frame is written straight into the image's
+    // pixels. Without a picture nothing is drawn, so whatever lies below shows through.
     void paint(QPainter& painter, const QRegion& exposed) const override;
-    // The rendered frame, the size of the area (null without a picture or area).
-    const QImage& frame() const;
+    // The current frame over the whole area, as paint() draws it without a cross-fade (null
+    // without a picture or area).
+    QImage frame() const;
 
 private:
-    void rebuild();
+    void rebuild(const QImage& stretched);
     void dropAlongPath(QPoint from, QPoint to);
-    QRect renderChangedRows();
+    QRegion changedArea();
+    bool fading() const;
+    // Draws `exposed` through an image of each of its rectangles; with the painter's opacity.
+    void paintThrough(QPainter& painter, const QRegion& exposed) const;
+    void paintFade(QPainter& painter, const QRegion& exposed) const;
 
     std::function<uint32_t()> random_;
     QRect area_;
-    QImage picture_;  // as loaded
-    QImage plain_;    // stretched to the area's size, the calm frame
-    QImage frame_;    // plain_ displaced by the ripples
+    QImage picture_;   // as loaded
+    QImage plain_;     // stretched to the area's size, the calm frame
+    QImage previous_;  // the calm frame faded out, while a cross-fade runs
     RippleField field_;
-    std::vector<uint8_t> rendered_;  // per grid row: the frame row shows displacement
-    std::vector<int> sloped_;        // grid rows to displace in this frame (kept for its capacity)
+    RipplePlaces places_;
+    std::vector<RippleSpan> changed_;  // cells that look different since the last advance()
+    mutable QImage scratch_;           // the pieces paintThrough() draws
+    int fadeMs_ = 0;
+    int fadedMs_ = 0;
     bool fieldChanged_ = false;
     int pendingMs_ = 0;      // time not yet simulated, below one step
     int sinceRandomMs_ = 0;  // time since the last random drop

@@ -29,6 +29,8 @@ public:
                     QObject* parent = nullptr);
 
     CloseHook hook() const { return hook_; }
+    // Another hook from the next event on (the mouse rule once the background picture shows).
+    void setHook(CloseHook hook) { hook_ = hook; }
     QPoint mouseStart() const { return mouseStart_; }
     bool closeRequested() const { return closed_; }
 

@@ -20,6 +20,7 @@ SaverEnvironment SaverEnvironment::System()
     env.screen = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
     env.cursorPosition = [] { return QCursor::pos(); };
     env.report = ReportToStderr;
+    env.decodePicture = PreparePicture;
     return env;
 }
 

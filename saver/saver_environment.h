@@ -2,6 +2,8 @@
 // What the saver window takes from the world around it: the clock, chance, its folder, the
 // screen, the cursor and where to report a picture it had to skip. Tests hand in their own.
 
+#include "saver/picture_worker.h"
+
 #include <QPoint>
 #include <QRect>
 
@@ -23,9 +25,10 @@ struct SaverEnvironment {
     // False for the windows on further monitors: the main window's close hook (which sees the
     // input of every window) and its keyboard grab serve them too.
     bool mainWindow = true;
+    PictureDecoder decodePicture;  // runs on a worker thread; PreparePicture when empty
 
     // The real clock, a clock-seeded random source, the executable's folder, the primary screen,
-    // the real cursor and stderr.
+    // the real cursor, stderr and the program's picture decoder.
     static SaverEnvironment System();
 };
 

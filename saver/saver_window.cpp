@@ -9,6 +9,7 @@
 #include "saver/close_hook_filter.h"
 #include "saver/keyboard_grab.h"
 #include "saver/picture_choice.h"
+#include "saver/picture_worker.h"
 #include "saver/random_source.h"
 #include "saver/saver_settings.h"
 #include "saver/window_timers.h"
@@ -24,6 +25,13 @@
 
 #include <algorithm>
 
+namespace {
+
+// A picture that arrives while the saver is on the screen fades in over this time.
+constexpr int kPictureFadeMs = 400;
+
+}  // namespace
+
 TfrmScreenSaver::TfrmScreenSaver(SaverEnvironment environment, QWidget* parent)
     : QWidget(parent),
       env_(std::move(environment)),
@@ -33,6 +41,9 @@ TfrmScreenSaver::TfrmScreenSaver(SaverEnvironment environment, QWidget* parent)
         env_.report = ReportToStderr;
     if (!env_.cursorPosition)
         env_.cursorPosition = [] { return QCursor::pos(); };
+    if (!env_.decodePicture)
+        env_.decodePicture = PreparePicture;
+    pictures_ = std::make_unique<PictureWorker>(env_.decodePicture);
 
     setWindowTitle(QStringLiteral("Tarnik计时器屏保"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -51,6 +62,8 @@ TfrmScreenSaver::TfrmScreenSaver(SaverEnvironment environment, QWidget* parent)
     connect(&Timer_scroll, &QTimer::timeout, this, &TfrmScreenSaver::Timer_scrollTimer);
     connect(&Timer_delay, &QTimer::timeout, this, &TfrmScreenSaver::Timer_delayTimer);
     frameTimer_.setInterval(WaterImage::kStepMs);
+    // Frames at an even pace: a coarse timer may come up to a twentieth of its interval late.
+    frameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&frameTimer_, &QTimer::timeout, this, [this] {
         advanceWater(static_cast<int>(std::min<qint64>(frameClock_.restart(), 1000)));
     });
@@ -69,7 +82,11 @@ TfrmScreenSaver::TfrmScreenSaver(SaverEnvironment environment, QWidget* parent)
     tmr_ltw.start();
 }
 
-TfrmScreenSaver::~TfrmScreenSaver() = default;
+TfrmScreenSaver::~TfrmScreenSaver()
+{
+    // The worker's result would reach a half-destroyed window otherwise.
+    pictures_.reset();
+}
 
 void TfrmScreenSaver::FormCreate()
 {
@@ -150,8 +167,10 @@ void TfrmScreenSaver::setUpBackground(const SaverSettings& settings)
 void TfrmScreenSaver::setUpPictureMode(const SaverSettings& settings)
 {
     const std::string path = PickRandomPicture(WaterDirectory, *env_.random);
-    if (FileExists(path) && loadBackgroundPicture(path))
-        CloseOnMouse = settings.onMouseClose;
+    // The mouse setting applies once the picture shows; until then the mouse closes the saver.
+    OnMouseClose = settings.onMouseClose;
+    if (FileExists(path))
+        loadBackgroundPicture(path, PictureUse::Start);
     rotation_.PictureRotation = settings.randomPicture;
     if (rotation_.PictureRotation)
         rotation_.PictureInterval = settings.pictureInterval;
@@ -183,22 +202,45 @@ void TfrmScreenSaver::setUpLogo(const SaverSettings& settings)
     img_logo.setBounds(settings.logo);
 }
 
-bool TfrmScreenSaver::loadBackgroundPicture(const std::string& path)
+void TfrmScreenSaver::loadBackgroundPicture(const std::string& path, PictureUse use)
 {
-    if (!Img)
-        return false;
-    try {
-        const Picture picture = LoadPicture(path, size());
-        Img->setPicture(picture.image);
-    } catch (const PictureError& error) {
-        env_.report(MessageNamingFile(error, path));
-        return false;
+    pictures_->start(path, size(), [this, use](PreparedPicture prepared) {
+        showBackgroundPicture(std::move(prepared), use);
+    });
+}
+
+void TfrmScreenSaver::showBackgroundPicture(PreparedPicture prepared, PictureUse use)
+{
+    bool shown = false;
+    if (!prepared.problem.empty()) {
+        env_.report(prepared.problem);
+    } else if (Img) {
+        // Seen coming only while the window is on the screen; a snapshot shows it at once.
+        Img->setPicture(prepared.picture, prepared.stretched, isVisible() ? kPictureFadeMs : 0);
+        shown = true;
+        updateArea(Img->geometry());
+        if (!frameTimer_.isActive()) {
+            frameClock_.start();
+            frameTimer_.start();
+        }
     }
-    if (!frameTimer_.isActive()) {
-        frameClock_.start();
-        frameTimer_.start();
+    if (use == PictureUse::Replacement) {
+        finishReplacement();
+    } else if (shown) {
+        CloseOnMouse = OnMouseClose;
+        if (hook_)
+            hook_->setHook(CloseOnMouse ? CloseHook::InputCloseHook : CloseHook::KeyCloseHook);
     }
-    return true;
+}
+
+bool TfrmScreenSaver::pictureLoading() const
+{
+    return pictures_->busy();
+}
+
+void TfrmScreenSaver::finishPictureLoading()
+{
+    pictures_->finish();
 }
 
 void TfrmScreenSaver::UpdateDayCounter()
@@ -232,17 +274,30 @@ void TfrmScreenSaver::tmr_ltwTimer()
 
 void TfrmScreenSaver::replacePictureIfDue()
 {
+    // The picture of the start, or of a replacement, is still being decoded.
+    if (pictures_->busy())
+        return;
     if (!PictureReplacementDue(rotation_, env_.clock->now()))
         return;
     rotation_.PictureRotation = false;
-    if (Img)
-        Img->ResetRipples();
     const std::string path = PickRandomPicture(WaterDirectory, *env_.random);
-    if (FileExists(path))
-        loadBackgroundPicture(path);
-    if (Img && Img->geometry() != rect())
-        Img->setGeometry(rect());
+    if (Img && FileExists(path)) {
+        // The current picture stays, with its ripples, until the new one is ready.
+        loadBackgroundPicture(path, PictureUse::Replacement);
+        return;
+    }
+    finishReplacement();
+}
+
+void TfrmScreenSaver::finishReplacement()
+{
+    if (Img) {
+        Img->ResetRipples();
+        if (Img->geometry() != rect())
+            Img->setGeometry(rect());
+    }
     updateArea(rect());
+    // Taken once the picture is there, so the decoding does not count towards the interval.
     rotation_.LastPictureChange = env_.clock->now();
     rotation_.PictureRotation = true;
 }
@@ -344,7 +399,9 @@ void TfrmScreenSaver::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRegion& region = event->region();
-    background_.paint(painter, region);
+    // Under an opaque picture the colour would only be painted over again.
+    if (!(Img && Img->coversArea() && Img->geometry().contains(region.boundingRect())))
+        background_.paint(painter, region);
     if (Img && Img->hasPicture())
         Img->paint(painter, region);
     text_.paint(painter, region);

@@ -22,6 +22,8 @@
 #include <string>
 
 class CloseHookFilter;
+class PictureWorker;
+struct PreparedPicture;
 struct SaverSettings;
 class WaterImage;
 
@@ -29,7 +31,9 @@ class WaterImage;
 enum class SaverTimer { tmr_ltw, Tmr_random, Timer_scroll, Timer_delay, Frame };
 
 // The saver window. Everything on it is painted by the window itself in one pass, bottom up: the
-// background colour, the water picture, the text block and the logo.
+// background colour, the water picture, the text block and the logo. Background pictures are
+// decoded on a worker thread: until the first one is ready the window shows its colour with the
+// text, and a replacement swaps in only once it is ready.
 class TfrmScreenSaver final : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +52,10 @@ public:
     void Tmr_randomTimer();
     // Runs the water by the given milliseconds and repaints what changed.
     void advanceWater(int elapsedMs);
+    // A background picture is being decoded.
+    bool pictureLoading() const;
+    // Waits for the picture being decoded, if any, and shows it now (the snapshot, tests).
+    void finishPictureLoading();
 
     // Read access for the host, the snapshot and tests.
     const StyledLabel& label(SaverLabel which) const { return text_.label(which); }
@@ -86,7 +94,11 @@ private:
     void setUpScrolling(const SaverSettings& settings);
     void setUpLogo(const SaverSettings& settings);
     void replacePictureIfDue();
-    bool loadBackgroundPicture(const std::string& path);
+    // What a picture being decoded is for: the one chosen at creation, or a replacement.
+    enum class PictureUse { Start, Replacement };
+    void loadBackgroundPicture(const std::string& path, PictureUse use);
+    void showBackgroundPicture(PreparedPicture prepared, PictureUse use);
+    void finishReplacement();
     void setLabelText(SaverLabel which, const QString& text);
     void updateArea(const QRegion& changed);
 
@@ -103,6 +115,7 @@ private:
     QTimer Timer_delay;
     QTimer frameTimer_;
     QElapsedTimer frameClock_;
+    std::unique_ptr<PictureWorker> pictures_;
 
     std::string DayPrefix;
     bool AddOne = false;
@@ -110,6 +123,7 @@ private:
     DateTime CounterDate = 0;
     int Mode = 0;
     bool CloseOnMouse = true;
+    bool OnMouseClose = true;  // the setting; CloseOnMouse follows it once the picture shows
     QPoint MouseStart;
     CalendarLineParts parts_;
     QString LunarText;

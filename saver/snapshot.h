@@ -28,6 +28,6 @@ bool HasSnapshotOption(const QStringList& arguments);
 // arguments; a message saying what is wrong otherwise.
 std::variant<SnapshotOptions, std::string> ParseSnapshotOptions(const QStringList& arguments);
 
-// The window as it looks after creation and a second of ripples (the water simulated, not waited
-// for).
+// The window as it looks after creation, with its background picture decoded (waited for), and a
+// second of ripples (the water simulated, not waited for).
 QImage RenderSnapshot(TfrmScreenSaver& window);

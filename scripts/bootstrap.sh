@@ -20,6 +20,8 @@ packages=(
   # The .deb (cpack runs dpkg-shlibdeps and file) and the checks of what it installs.
   dpkg-dev file desktop-file-utils libxml2-utils
   fonts-noto-cjk
+  # bench/frame_watch watches the screen through the X Damage extension.
+  libxdamage-dev
 )
 
 missing=()

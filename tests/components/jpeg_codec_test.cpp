@@ -225,3 +225,24 @@ TEST(DecodeJpegTest, DecodesAdobeCmyk)
     EXPECT_NEAR(qRed(grey), 64, 8);
     EXPECT_NEAR(qGreen(grey), 64, 8);
 }
+
+// Given the size it will be shown at, a JPEG is reduced while decoding to the smallest eighth that
+// still covers that size, except where that eighth would cost more than the whole picture (6/8 and
+// 7/8); it is never enlarged.
+TEST(DecodeJpegTest, ReducesToTheCheapestEighthThatCoversTheShowSize)
+{
+    const QByteArray jpeg = EncodeJpeg(Gradient(800, 600), 90);
+    struct Case {
+        QSize showSize;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {QSize(), {800, 600}},    {{100, 75}, {100, 75}},   {{101, 75}, {200, 150}},
+        {{300, 200}, {300, 225}}, {{500, 300}, {500, 375}}, {{550, 300}, {800, 600}},
+        {{650, 500}, {800, 600}}, {{100, 600}, {800, 600}}, {{1600, 100}, {800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.showSize.width() << "x" << c.showSize.height());
+        EXPECT_EQ(DecodeJpeg(jpeg, "photo.jpg", c.showSize).size(), c.expected);
+    }
+}

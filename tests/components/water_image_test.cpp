@@ -1,6 +1,7 @@
 #include "components/water_image.h"
 
 #include "components/ripple_field.h"
+#include "components/ripple_places.h"
 #include "components/ripple_render.h"
 
 #include <QPainter>
@@ -35,7 +36,7 @@ struct Water {
         water.setGeometry(kArea);
         water.setPicture(PositionPicture());
         water.RandomDelay = 0;
-        plain = water.frame().copy();
+        plain = water.frame();
     }
     void steps(int count)
     {
@@ -45,19 +46,21 @@ struct Water {
     // Pixels of the frame inside `region` (frame coordinates) that differ from the calm picture.
     int disturbed(const QRect& region) const
     {
+        const QImage frame = water.frame();
         int count = 0;
         for (int y = region.top(); y <= region.bottom(); ++y)
             for (int x = region.left(); x <= region.right(); ++x)
-                count += water.frame().pixel(x, y) != plain.pixel(x, y);
+                count += frame.pixel(x, y) != plain.pixel(x, y);
         return count;
     }
     // The longest shift of any pixel, read from the position colours.
     int largestShift() const
     {
+        const QImage frame = water.frame();
         int largest = 0;
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) {
-                const QRgb pixel = water.frame().pixel(x, y);
+                const QRgb pixel = frame.pixel(x, y);
                 largest =
                     std::max({largest, std::abs(qRed(pixel) - x), std::abs(qGreen(pixel) - y)});
             }
@@ -122,6 +125,10 @@ TEST(WaterImageTest, ResetRipplesShowsThePlainPictureAtOnce)
 
     w.water.ResetRipples();
     EXPECT_EQ(w.disturbed(QRect(0, 0, 256, 256)), 0);
+    // The next frame repaints where the ripples were, and then there is nothing more to do.
+    const QRegion repainted = w.water.advance(WaterImage::kStepMs);
+    EXPECT_TRUE(repainted.contains(QPoint(100, 100)));
+    EXPECT_TRUE(repainted.contains(QPoint(kArea.left() + 200, kArea.top() + 210)));
     EXPECT_TRUE(w.water.advance(WaterImage::kStepMs).isEmpty());
     EXPECT_EQ(w.disturbed(QRect(0, 0, 256, 256)), 0);
 }
@@ -270,7 +277,7 @@ TEST(WaterImageTest, MouseStartsRipplesAlongItsPathAndWhereItPresses)
     Water resting;
     resting.water.mouseMoved(QPoint(100, 100));
     resting.steps(1);
-    const QImage once = resting.water.frame().copy();
+    const QImage once = resting.water.frame();
     Water jiggling;
     jiggling.water.mouseMoved(QPoint(100, 100));
     jiggling.water.mouseMoved(QPoint(101, 101));
@@ -289,14 +296,16 @@ TEST(WaterImageTest, EveryFrameShapeIsDisplacedPixelForPixel)
 {
     // Rough water over pictures of many shapes: widths that leave frame rows aligned, half
     // aligned or unaligned in memory, odd widths and heights (cells covering one column or one
-    // row) and rows longer than one run of cells. Each frame pixel must be the picture pixel
-    // the slope above it points to, its cell's 2 × 2 block kept whole inside the picture.
+    // row) and rows longer than one run of cells; drawn whole and in pieces that start and end
+    // in the middle of cells. Each pixel must be the picture pixel the slope above it points to,
+    // its cell's block kept whole inside the picture.
     struct Shape {
         int width;
         int height;
     };
     const Shape shapes[] = {{300, 40}, {298, 21}, {301, 41}, {303, 8}, {2, 2}, {3, 5}, {517, 6}};
     for (const Shape& shape : shapes) {
+        SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height);
         std::mt19937 engine(uint32_t(shape.width * 1000 + shape.height));
         QImage plain(shape.width, shape.height, QImage::Format_RGB32);
         for (int y = 0; y < shape.height; ++y)
@@ -307,32 +316,242 @@ TEST(WaterImageTest, EveryFrameShapeIsDisplacedPixelForPixel)
         for (int i = 0; i < field.width() * field.height(); ++i)
             field.drop(int(engine() % uint32_t(field.width())),
                        int(engine() % uint32_t(field.height())), 0, int(engine() % 1601) - 800);
-        std::vector<int> rows(size_t(field.height()));
-        for (int row = 0; row < field.height(); ++row)
-            rows[size_t(row)] = row;
-        QImage frame(shape.width, shape.height, QImage::Format_RGB32);
-        frame.fill(Qt::black);
+        RipplePlaces places;
+        places.reset(shape.width, shape.height, int(plain.bytesPerLine() / 4));
+        std::vector<RippleSpan> changed;
+        places.update(field, changed);
+        EXPECT_EQ(changed.empty(), shape.width <= 2);  // one cell has no slope
 
-        RenderRippleRows(field, rows, plain, frame);
+        const auto expected = [&](int x, int y) {
+            const int cx = x / kRippleCellPixels;
+            const int cy = y / kRippleCellPixels;
+            const int dx = (field.at(cx - 1, cy) - field.at(cx + 1, cy)) / kRippleSlopeDivisor;
+            const int dy = (field.at(cx, cy - 1) - field.at(cx, cy + 1)) / kRippleSlopeDivisor;
+            // A last cell one pixel wide or high may reach the last column or row.
+            const int blockWidth =
+                std::min(kRippleCellPixels, shape.width - cx * kRippleCellPixels);
+            const int blockHeight =
+                std::min(kRippleCellPixels, shape.height - cy * kRippleCellPixels);
+            const int left = std::clamp(cx * kRippleCellPixels + dx, 0, shape.width - blockWidth);
+            const int top = std::clamp(cy * kRippleCellPixels + dy, 0, shape.height - blockHeight);
+            return plain.pixel(left + x % kRippleCellPixels, top + y % kRippleCellPixels);
+        };
+        // The whole picture, then pieces of it drawn into a larger target at an odd place.
+        std::vector<QRect> pieces = {QRect(0, 0, shape.width, shape.height)};
+        for (int i = 0; i < 12; ++i) {
+            const int left = int(engine() % uint32_t(shape.width));
+            const int top = int(engine() % uint32_t(shape.height));
+            pieces.push_back(QRect(left, top, 1 + int(engine() % uint32_t(shape.width - left)),
+                                   1 + int(engine() % uint32_t(shape.height - top))));
+        }
+        for (const QRect& piece : pieces) {
+            SCOPED_TRACE(testing::Message() << "piece at " << piece.x() << "," << piece.y() << " "
+                                            << piece.width() << " x " << piece.height());
+            QImage target(piece.width() + 5, piece.height() + 3, QImage::Format_RGB32);
+            target.fill(Qt::black);
+            RenderRipplePixels(places, plain, piece, target.scanLine(1) + 3 * 4,
+                               target.bytesPerLine());
+            int wrong = 0;
+            int outside = 0;
+            for (int y = 0; y < target.height(); ++y) {
+                for (int x = 0; x < target.width(); ++x) {
+                    const QPoint at(x - 3 + piece.left(), y - 1 + piece.top());
+                    if (piece.contains(at))
+                        wrong += target.pixel(x, y) != expected(at.x(), at.y());
+                    else
+                        outside += target.pixel(x, y) != QColor(Qt::black).rgb();
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(outside, 0);
+        }
+    }
+}
 
-        int wrong = 0;
-        for (int y = 0; y < shape.height; ++y) {
-            for (int x = 0; x < shape.width; ++x) {
-                const int cx = x / kRippleCellPixels;
-                const int cy = y / kRippleCellPixels;
-                const int dx = (field.at(cx - 1, cy) - field.at(cx + 1, cy)) / kRippleSlopeDivisor;
-                const int dy = (field.at(cx, cy - 1) - field.at(cx, cy + 1)) / kRippleSlopeDivisor;
-                const int left =
-                    std::clamp(cx * kRippleCellPixels + dx, 0, shape.width - kRippleCellPixels);
-                const int top =
-                    std::clamp(cy * kRippleCellPixels + dy, 0, shape.height - kRippleCellPixels);
-                const QRgb expected =
-                    plain.pixel(left + x % kRippleCellPixels, top + y % kRippleCellPixels);
-                wrong += frame.pixel(x, y) != expected;
+// The field steps only the cells of each row that can change, and knows which cells may slope and
+// the largest height around each row; checked against the wave rule over the whole grid, in the
+// vector and the plain part of a row (widths that are and are not multiples of eight cells),
+// through drops, growth and damping.
+TEST(WaterImageTest, TheFieldStepsWhereTheWaterIsAndKnowsWhereThatIs)
+{
+    for (const int width : {37, 40}) {
+        const int height = 30;
+        RippleField field;
+        field.resize(width, height);
+        // The rule applied to every cell, on maps of our own with a zero border.
+        std::vector<int> current(size_t(width + 2) * (height + 2), 0);
+        std::vector<int> previous = current;
+        const auto cell = [&](std::vector<int>& map, int x, int y) -> int& {
+            return map[size_t(y + 1) * (width + 2) + size_t(x + 1)];
+        };
+        std::mt19937 engine{uint32_t(width)};
+        for (int step = 0; step < 80; ++step) {
+            const int damping = step < 40 ? 0 : 40;
+            if (step % 7 == 0) {
+                const int x = int(engine() % uint32_t(width));
+                const int y = int(engine() % uint32_t(height));
+                const int strength = int(engine() % 2001) - 1000;
+                field.drop(x, y, 0, strength);
+                cell(current, x, y) = std::clamp(cell(current, x, y) + strength,
+                                                 -RippleField::kMaxHeight, RippleField::kMaxHeight);
+            }
+            field.step(damping);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    int v = (cell(current, x, y - 1) + cell(current, x, y + 1) +
+                             cell(current, x - 1, y) + cell(current, x + 1, y)) /
+                                2 -
+                            cell(previous, x, y);
+                    const int loss = (std::abs(v) * damping + RippleField::kDampingUnit - 1) >>
+                                     RippleField::kDampingShift;
+                    cell(previous, x, y) =
+                        std::clamp(v > 0 ? v - loss : v + loss, -RippleField::kMaxHeight,
+                                   RippleField::kMaxHeight);
+                }
+            }
+            std::swap(current, previous);
+            for (int y = 0; y < height; ++y) {
+                SCOPED_TRACE(testing::Message()
+                             << "width " << width << " step " << step << " row " << y);
+                int peak = 0;
+                for (int x = 0; x < width; ++x) {
+                    ASSERT_EQ(field.at(x, y), cell(current, x, y)) << "x " << x;
+                    for (int row = y - 1; row <= y + 1; ++row)
+                        peak = std::max(peak, std::abs(cell(current, x, row)));
+                    const bool maySlope = cell(current, x - 1, y) || cell(current, x + 1, y) ||
+                                          cell(current, x, y - 1) || cell(current, x, y + 1);
+                    const RippleField::CellSpan span = field.spanAround(y);
+                    if (maySlope) {
+                        ASSERT_TRUE(x >= span.first && x < span.end) << "x " << x;
+                    }
+                }
+                ASSERT_EQ(field.peakAround(y), peak);
+                ASSERT_EQ(field.rowSloped(y), peak != 0);
             }
         }
-        EXPECT_EQ(wrong, 0) << shape.width << " x " << shape.height;
     }
+}
+
+// The window repaints only what advance() reports; the frames it then shows are exactly the
+// frames a full repaint would show, whether the water is drawn straight into the window's image
+// (plain or premultiplied) or through pieces of its own (as under a clipping painter).
+TEST(WaterImageTest, RepaintingOnlyTheReportedAreasEqualsAFullRepaint)
+{
+    Water w;
+    w.water.RandomDelay = 100;
+    w.water.setRandomSource([engine = std::mt19937(5)]() mutable { return uint32_t(engine()); });
+    const QRect window(0, 0, 320, 300);
+    QImage direct(window.size(), QImage::Format_RGB32);
+    direct.fill(Qt::black);
+    QImage through = direct.copy();
+    // The window's backing store on X11 holds premultiplied pixels.
+    QImage premultiplied = direct.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto paint = [&](QImage& target, const QRegion& region, bool clip) {
+        QPainter painter(&target);
+        if (clip)
+            painter.setClipRect(window);
+        w.water.paint(painter, region);
+    };
+    paint(direct, window, false);
+    paint(through, window, true);
+    paint(premultiplied, window, false);
+    int repainted = 0;
+    for (int frame = 1; frame <= 240; ++frame) {
+        if (frame % 40 == 1)
+            w.water.mouseMoved(QPoint(40 + frame, 60 + frame / 2));
+        if (frame == 150)
+            w.water.ResetRipples();
+        const QRegion changed = w.water.advance(WaterImage::kStepMs);
+        repainted += changed.isEmpty() ? 0 : 1;
+        paint(direct, changed, false);
+        paint(through, changed, true);
+        paint(premultiplied, changed, false);
+        if (frame % 10 == 0) {
+            QImage full(window.size(), QImage::Format_RGB32);
+            full.fill(Qt::black);
+            paint(full, window, false);
+            ASSERT_EQ(direct, full) << "frame " << frame;
+            ASSERT_EQ(through, full) << "frame " << frame;
+            ASSERT_EQ(premultiplied, full.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+                << "frame " << frame;
+        }
+    }
+    EXPECT_GT(repainted, 100);
+}
+
+// Water too flat to move a pixel, and water that has come to rest, cost no painting.
+TEST(WaterImageTest, FlatWaterReportsNothingToRepaint)
+{
+    Water w;
+    w.water.Blob(100, 100, 0, 12);  // slopes below one pixel's shift
+    for (int step = 0; step < 20; ++step)
+        EXPECT_TRUE(w.water.advance(WaterImage::kStepMs).isEmpty()) << "step " << step;
+
+    w.water.Blob(100, 100, 6, 1000);
+    EXPECT_FALSE(w.water.advance(WaterImage::kStepMs).isEmpty());
+    int quietFrames = 0;
+    for (int step = 0; step < 400; ++step)
+        quietFrames = w.water.advance(WaterImage::kStepMs).isEmpty() ? quietFrames + 1 : 0;
+    EXPECT_GT(quietFrames, 100);
+    EXPECT_EQ(w.disturbed(QRect(0, 0, 256, 256)), 0);
+}
+
+// A picture prepared elsewhere is taken as it is when it has the area's size; a new picture can
+// fade in over the old one, and only then is what lies below ever seen through the water.
+TEST(WaterImageTest, PreparedPicturesAndCrossFades)
+{
+    const QRect area(0, 0, 64, 48);
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue(16, 16, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    WaterImage water;
+    water.RandomDelay = 0;
+    water.setGeometry(area);
+
+    QImage prepared = StretchForWater(red, area.size());
+    ASSERT_EQ(prepared.size(), area.size());
+    prepared.setPixel(5, 5, qRgb(0, 255, 0));  // marks the prepared copy as the one shown
+    water.setPicture(red, prepared);
+    EXPECT_EQ(water.frame().pixel(5, 5), qRgb(0, 255, 0));
+    EXPECT_TRUE(water.coversArea());
+    water.setPicture(red, StretchForWater(red, QSize(10, 10)));  // the wrong size: stretched here
+    EXPECT_EQ(water.frame().pixel(5, 5), QColor(Qt::red).rgb());
+
+    const auto shown = [&] {
+        QImage screen(area.size(), QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        QPainter painter(&screen);
+        water.paint(painter, area);
+        painter.end();
+        return QColor(screen.pixel(30, 20));
+    };
+    water.setPicture(blue, QImage(), 200);
+    EXPECT_FALSE(water.coversArea());
+    EXPECT_EQ(shown(), QColor(Qt::red));
+    EXPECT_EQ(water.advance(100), QRegion(area));
+    const QColor halfway = shown();
+    EXPECT_NEAR(halfway.red(), 128, 4);
+    EXPECT_NEAR(halfway.blue(), 128, 4);
+    EXPECT_EQ(water.advance(100), QRegion(area));
+    EXPECT_EQ(shown(), QColor(Qt::blue));
+    EXPECT_TRUE(water.coversArea());
+    EXPECT_TRUE(water.advance(100).isEmpty());
+
+    // The first picture fades in over what lies below.
+    WaterImage first;
+    first.setGeometry(area);
+    first.RandomDelay = 0;
+    first.setPicture(blue, QImage(), 100);
+    QImage screen(area.size(), QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    first.advance(50);
+    {
+        QPainter painter(&screen);
+        first.paint(painter, area);
+    }
+    EXPECT_NEAR(QColor(screen.pixel(1, 1)).red(), 128, 4);
+    EXPECT_NEAR(QColor(screen.pixel(1, 1)).blue(), 255, 1);
 }
 
 }  // namespace

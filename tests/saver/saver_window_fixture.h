@@ -54,7 +54,16 @@ protected:
         ASSERT_TRUE(image.save(QString::fromStdString(dir.file("pic/" + name))));
     }
 
+    // A window whose background picture, if any, has been decoded and shown.
     std::unique_ptr<TfrmScreenSaver> create(QSize screen = QSize(1920, 1080))
+    {
+        auto window = createLoading(screen);
+        window->finishPictureLoading();
+        return window;
+    }
+
+    // A window as its constructor leaves it: its background picture may still be decoding.
+    std::unique_ptr<TfrmScreenSaver> createLoading(QSize screen = QSize(1920, 1080))
     {
         SaverEnvironment env;
         env.clock = clock;
@@ -63,6 +72,7 @@ protected:
         env.screen = QRect(QPoint(0, 0), screen);
         env.cursorPosition = [this] { return cursor; };
         env.report = [this](const std::string& line) { reports.push_back(line); };
+        env.decodePicture = decoder;
         return std::make_unique<TfrmScreenSaver>(std::move(env));
     }
 
@@ -74,4 +84,5 @@ protected:
         std::make_shared<ScriptedRandom>(std::vector<uint32_t>{0});
     QPoint cursor{960, 540};
     std::vector<std::string> reports;
+    PictureDecoder decoder;  // the program's own when empty
 };

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kSilver(192, 192, 192);
@@ -185,10 +187,16 @@ TEST_F(SaverWindowTest, PicturesThatCannotBeDecodedAreSkippedAndNamed)
     setBool(Setting::OnMouseClose, false);
     const auto window = create();
 
+    // One line for each file (the background picture's once it has been decoded).
     ASSERT_EQ(reports.size(), 3u);
-    EXPECT_NE(reports[0].find(dir.file("Title.jpg")), std::string::npos) << reports[0];
-    EXPECT_NE(reports[1].find(dir.file("pic/broken.jpg")), std::string::npos) << reports[1];
-    EXPECT_NE(reports[2].find(dir.file("logo.png")), std::string::npos) << reports[2];
+    for (const char* file : {"Title.jpg", "pic/broken.jpg", "logo.png"}) {
+        EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                                [&](const std::string& line) {
+                                    return line.find(dir.file(file)) != std::string::npos;
+                                }),
+                  1)
+            << file;
+    }
     // Creation went on to its end: no picture, so the mouse still closes; logo empty but placed;
     // cursor hidden.
     EXPECT_FALSE(window->waterImage()->hasPicture());
@@ -278,6 +286,7 @@ TEST_F(SaverWindowTest, PictureReplacementFollowsTheInjectedClock)
 
     clock->advanceSeconds(0.1);
     window->tmr_ltwTimer();
+    window->finishPictureLoading();
     EXPECT_EQ(window->pictureRotation().LastPictureChange, clock->now());
     EXPECT_TRUE(window->pictureRotation().PictureRotation);
     EXPECT_EQ(QColor(window->grab().toImage().pixel(10, 10)), QColor(Qt::blue));
@@ -294,6 +303,7 @@ TEST_F(SaverWindowTest, PictureReplacementFollowsTheInjectedClock)
     addPicture("c.png", Qt::green);
     clock->advanceSeconds(-3600);
     window->tmr_ltwTimer();
+    window->finishPictureLoading();
     EXPECT_EQ(QColor(window->grab().toImage().pixel(10, 10)), QColor(Qt::green));
 }
 
@@ -308,6 +318,7 @@ TEST_F(SaverWindowTest, RotationStartsFromSilverWhenTheFolderWasEmpty)
     addPicture("late.png", Qt::yellow);
     clock->advanceSeconds(2);
     window->tmr_ltwTimer();
+    window->finishPictureLoading();
     EXPECT_TRUE(window->waterImage()->hasPicture());
     EXPECT_EQ(QColor(window->grab().toImage().pixel(10, 10)), QColor(Qt::yellow));
     // The mouse setting was settled at creation.

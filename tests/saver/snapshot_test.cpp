@@ -22,6 +22,17 @@ QImage RenderedAlone(const StyledLabel& label, QColor background)
     return alone;
 }
 
+// A picture with detail everywhere, so that every shift of a pixel shows.
+bool SaveStripes(const std::string& path)
+{
+    QImage stripes(256, 256, QImage::Format_RGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            stripes.setPixel(x, y, qRgb(x, y, (x * 7 + y * 3) & 255));
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return stripes.save(QString::fromStdString(path));
+}
+
 TEST_F(SaverWindowTest, SnapshotOfOneSaverStartShowsEachLabelAtItsPlace)
 {
     setDate(Setting::StartDate, EncodeDate(2024, 1, 1));
@@ -53,12 +64,7 @@ TEST_F(SaverWindowTest, SnapshotOfOneSaverStartShowsEachLabelAtItsPlace)
 
 TEST_F(SaverWindowTest, SnapshotOfPictureModeShowsRipples)
 {
-    QImage stripes(256, 256, QImage::Format_RGB32);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x)
-            stripes.setPixel(x, y, qRgb(x, y, (x * 7 + y * 3) & 255));
-    std::filesystem::create_directories(dir.file("pic"));
-    ASSERT_TRUE(stripes.save(QString::fromStdString(dir.file("pic/s.png"))));
+    ASSERT_TRUE(SaveStripes(dir.file("pic/s.png")));
     random = std::make_shared<ScriptedRandom>(
         std::vector<uint32_t>{0x12345678u, 0x9abcdef0u, 0x0fedcba9u, 0x87654321u, 0x31415926u});
     const auto calm = create(QSize(320, 240));
@@ -66,6 +72,32 @@ TEST_F(SaverWindowTest, SnapshotOfPictureModeShowsRipples)
     const auto window = create(QSize(320, 240));
     const QImage rippled = RenderSnapshot(*window);
     EXPECT_NE(rippled, still);
+}
+
+// The water of a picture-mode snapshot, pixel for pixel, as it has always been drawn: the labels
+// lie off the screen, so only the stretched picture and one second of random drops show. The
+// fingerprint was taken from the saver before its pictures were decoded on a worker and before its
+// water was drawn straight into the window; it holds as long as neither changes what is seen.
+TEST_F(SaverWindowTest, SnapshotOfPictureModeKeepsItsPixels)
+{
+    ASSERT_TRUE(SaveStripes(dir.file("pic/s.png")));
+    for (const Setting top :
+         {Setting::TitleTop, Setting::NTop, Setting::StartEndTop, Setting::LtwTop})
+        setInteger(top, -5000);
+    random = std::make_shared<ScriptedRandom>(std::vector<uint32_t>{
+        0x12345678u, 0x9abcdef0u, 0x0fedcba9u, 0x87654321u, 0x31415926u, 0x27182818u});
+    const auto window = create(QSize(320, 240));
+    const QImage shot = RenderSnapshot(*window);
+    ASSERT_EQ(shot.size(), QSize(320, 240));
+    // FNV-1a over the pixels, row by row.
+    uint64_t fingerprint = 14695981039346656037ull;
+    for (int y = 0; y < shot.height(); ++y) {
+        const uchar* row = shot.constScanLine(y);
+        for (int i = 0; i < shot.width() * 4; ++i)
+            fingerprint = (fingerprint ^ row[i]) * 1099511628211ull;
+    }
+    EXPECT_NE(shot.pixel(5, 5), qRgb(192, 192, 192));
+    EXPECT_EQ(fingerprint, 4709909249091539101ull) << std::hex << fingerprint;
 }
 
 TEST(SnapshotOptions, ParsesOrSaysWhatIsWrong)

@@ -67,7 +67,7 @@ TEST(SvgSanitizer, KeepsTheDrawingAndDropsEverythingThatReachesOut)
          {},
          {"passwd", "ENTITY"}},
         {"a character XML does not allow ends the drawing there",
-         Svg(QByteArray("<rect width=\"1\"/><text>a\x01z</text>", 37)),
+         Svg(QByteArray("<rect width=\"1\"/><text>a") + '\x01' + "z</text>"),
          {"<rect", "<text>a</text>"},
          {"\x01", "z"}},
     };

@@ -11,12 +11,14 @@
 #   bench/saver_frames.sh BUILD_DIR [SECONDS]
 #
 # BUILD_DIR is a configured build with tarnik-saver, frame_watch and write_bench_photo built.
-# The hack comes from Debian's xscreensaver-data-extra, installed here when it is missing.
+# The hack comes from Debian's xscreensaver-data-extra, which scripts/bootstrap.sh installs.
 set -euo pipefail
 
 build=${1:?usage: saver_frames.sh BUILD_DIR [SECONDS]}
 seconds=${2:-12}
 build=$(cd "$build" && pwd)
+# Before the network goes away below: the bootstrap may have to fetch the hack.
+"$(dirname "$0")/../scripts/bootstrap.sh"
 
 # The saver lets one copy run per user; another developer's saver must not end this one. A
 # network namespace of its own gives the script its own abstract socket names.
@@ -25,13 +27,6 @@ if [ "$(id -u)" -eq 0 ] && [ -z "${SAVER_FRAMES_UNSHARED:-}" ] && command -v uns
 fi
 
 ripples=/usr/libexec/xscreensaver/ripples
-if [ ! -x "$ripples" ]; then
-    echo "saver_frames: installing xscreensaver-data-extra for the ripples hack" >&2
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        xscreensaver-data-extra >/dev/null
-fi
 
 work=$(mktemp -d)
 pids=()

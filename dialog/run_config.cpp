@@ -6,7 +6,6 @@
 
 int RunConfigDialog(QApplication& app)
 {
-    app.setApplicationName(QStringLiteral("Tarnik计时器屏保"));
     Tsetup setup(DefaultSetupEnvironment());
     // The dialog ends through OK, Cancel, Enter or Esc, which all hide it rather than close it;
     // its end is the end of the program.

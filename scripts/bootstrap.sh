@@ -20,8 +20,10 @@ packages=(
   # The .deb (cpack runs dpkg-shlibdeps and file) and the checks of what it installs.
   dpkg-dev file desktop-file-utils libxml2-utils
   fonts-noto-cjk
-  # bench/frame_watch watches the screen through the X Damage extension.
-  libxdamage-dev
+  # bench/frame_watch watches the screen through the X Damage extension; bench/saver_frames.sh
+  # measures against xscreensaver's ripples hack (xscreensaver-data-extra, with the image loader
+  # of xscreensaver-data), and xscreensaver is the host the saver is made to run under.
+  libxdamage-dev xscreensaver xscreensaver-data-extra
 )
 
 missing=()

@@ -90,8 +90,10 @@ bool HasPictureExtension(const std::string& fileName)
 }
 
 Picture DecodePicture(const QByteArray& bytes, const std::string& extension,
-                      const std::string& path, QSize showSize, int maxSide)
+                      const std::string& path, QSize showSize, int maxSide, std::stop_token stop)
 {
+    // Made here, on the thread that decodes: the time it allows is that thread's.
+    const DecodeWatch watch(std::move(stop));
     const PictureKind kind = KindOfExtension(extension);
     if (kind == PictureKind::None)
         ThrowLoadError(path, "unknown picture file extension");
@@ -102,21 +104,23 @@ Picture DecodePicture(const QByteArray& bytes, const std::string& extension,
     picture.sourcePath = path;
     switch (kind) {
     case PictureKind::Jpeg:
-        picture.image = DecodeJpeg(bytes, path, showSize, maxSide);
+        picture.image = DecodeJpeg(bytes, path, showSize, maxSide, watch);
         // Kept only for JPEG: its texture file is these bytes, unchanged.
         picture.sourceBytes = bytes;
         break;
     case PictureKind::Png:
-        picture.image = DecodePng(bytes, path);
+        picture.image = DecodePng(bytes, path, showSize, watch);
         break;
     case PictureKind::Metafile:
         picture.image = RenderMetafile(
-            bytes, extension == "emf" ? MetafileKind::Enhanced : MetafileKind::Windows, path);
+            bytes, extension == "emf" ? MetafileKind::Enhanced : MetafileKind::Windows, path,
+            watch.stopToken());
         break;
     default:
-        picture.image = DecodeWithQt(bytes, extension.c_str(), path);
+        picture.image = DecodeWithQt(bytes, extension.c_str(), path, showSize, watch);
         break;
     }
+    watch.check(path);
     const QSize size = picture.image.size();
     if (maxSide > 0 && (size.width() > maxSide || size.height() > maxSide))
         picture.image =
@@ -124,20 +128,23 @@ Picture DecodePicture(const QByteArray& bytes, const std::string& extension,
     return picture;
 }
 
-Picture LoadPicture(const std::string& path, QSize showSize)
+Picture LoadPicture(const std::string& path, QSize showSize, std::stop_token stop)
 {
     const std::string extension = LowerExtension(path);
     if (KindOfExtension(extension) == PictureKind::None)
         ThrowLoadError(path, "unknown picture file extension");
-    return DecodePicture(ReadWholeFile(path), extension, path, showSize);
+    return DecodePicture(ReadWholeFile(path), extension, path, showSize, 0, std::move(stop));
 }
 
-Picture LoadTexturePicture(const std::string& path)
+Picture LoadTexturePicture(const std::string& path, QSize largestBox)
 {
     const std::string extension = LowerExtension(path);
     if (KindOfExtension(extension) == PictureKind::None)
         ThrowLoadError(path, "unknown picture file extension");
-    return DecodePicture(ReadWholeFile(path), extension, path, QSize(), kMaxTextureSide);
+    const QSize box = largestBox.isValid() && !largestBox.isEmpty()
+                          ? largestBox.boundedTo(QSize(kMaxTextureSide, kMaxTextureSide))
+                          : QSize(kMaxTextureSide, kMaxTextureSide);
+    return DecodePicture(ReadWholeFile(path), extension, path, box, kMaxTextureSide);
 }
 
 std::string MessageNamingFile(const PictureError& error, const std::string& path)

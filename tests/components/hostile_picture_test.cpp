@@ -136,6 +136,73 @@ std::string LongPolylineEmf(uint32_t points)
     return emf;
 }
 
+// A JPEG marker segment: the marker and its body after the length.
+std::string JpegSegment(char marker, const std::string& body)
+{
+    std::string out = {'\xFF', marker, char((body.size() + 2) >> 8),
+                       char((body.size() + 2) & 0xFF)};
+    return out + body;
+}
+
+// The start of a JPEG of width × height pixels up to its frame header: grey (one component) or
+// colour (three, the first sampled twice as densely), baseline or progressive.
+std::string JpegFrame(uint16_t width, uint16_t height, bool colour, bool progressive)
+{
+    std::string frame = {8,
+                         char(height >> 8),
+                         char(height & 0xFF),
+                         char(width >> 8),
+                         char(width & 0xFF),
+                         char(colour ? 3 : 1)};
+    frame += colour ? std::string("\x01\x22\x00\x02\x11\x00\x03\x11\x00", 9)
+                    : std::string("\x01\x11\x00", 3);
+    return "\xFF\xD8" + JpegSegment('\xDB', std::string(1, '\0') + std::string(64, '\x01')) +
+           JpegSegment(progressive ? '\xC2' : '\xC0', frame);
+}
+
+// A JPEG whose only scan has no data at all: libjpeg fills the picture with grey and warns.
+std::string JpegWithoutData(bool progressive)
+{
+    const std::string scan = progressive
+                                 ? std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10)
+                                 : std::string("\x01\x01\x00\x00\x3F\x00", 6);
+    return JpegFrame(10'000, 10'000, progressive, progressive) + JpegSegment('\xDA', scan) +
+           "\xFF\xD9";
+}
+
+// A progressive grey JPEG of `scans` scans, each over the AC band of every block of the picture,
+// in a hundred bytes: every block is an end of band, in runs of 32767 blocks.
+std::string ManyScanJpeg(uint16_t side, int scans)
+{
+    // One Huffman code, a single 0 bit, for the symbol of a run of 2^14 + 14 bits more.
+    std::string table = {'\x10', 1};
+    table += std::string(15, '\0') + "\xE0";
+    std::string out = JpegFrame(side, side, false, true) + JpegSegment('\xC4', table);
+    const uint64_t blocks = uint64_t((side + 7) / 8) * ((side + 7) / 8);
+    std::string data;
+    uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](uint32_t value, int length) {
+        for (int i = length - 1; i >= 0; --i) {
+            bits = bits << 1 | ((value >> i) & 1);
+            if (++count == 8) {
+                data.push_back(char(bits));
+                if (bits == 0xFF)
+                    data.push_back('\0');
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    for (uint64_t run = 0; run < blocks; run += 32767)
+        put(0x3FFF, 15);  // the code, then 16383 more than 2^14
+    while (count != 0)
+        put(1, 1);
+    for (int i = 0; i < scans; ++i)
+        out += JpegSegment('\xDA', std::string("\x01\x01\x00\x01\x3F\x00", 6)) + data;
+    return out + "\xFF\xD9";
+}
+
 // What happened in the child: 'R' refused, 'L' loaded, then the milliseconds and the peak memory
 // growth in megabytes.
 struct ChildReport {
@@ -175,7 +242,8 @@ ChildReport LoadInChild(const std::string& path, int secondsAllowed)
         char result = 'L';
         try {
             LoadPicture(path, QSize(1920, 1080));
-        } catch (const PictureError&) {
+        } catch (const PictureError& error) {
+            std::fprintf(stderr, "%s\n", error.what());  // why, for a case that fails
             result = 'R';
         } catch (...) {
             result = 'X';
@@ -246,6 +314,13 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         {"header-only.gif", std::string("GIF89a\0", 7), 'R'},  // read past its end once
         {"text-after-data.ico", IconWithPng(textAfterData), 'R'},
         {"long-line.emf", LongPolylineEmf(3'500'000), 'R'},
+        // 65,535 entries naming one 120-megapixel PNG: the image is checked and decoded once.
+        {"many-entries.ico", IconOfOneImage(BlankPng(10'954, 10'954, 0, 8, false), 65'535), 'L'},
+        // 16 bits a sample, interlaced: shown reduced, never whole at 64 bits a pixel.
+        {"interlaced-rgba16.png", BlankPng(10'954, 10'954, 6, 16, true), 'L'},
+        {"many-scans.jpg", ManyScanJpeg(10'954, 499), 'R'},
+        {"no-data-progressive.jpg", JpegWithoutData(true), 'R'},
+        {"no-data-baseline.jpg", JpegWithoutData(false), 'R'},
         {"plain.png", SmallPng(2000, 1000), 'L'},
         {"strip-within.bmp", Bitmap(32'000, 1, 24, 0, std::string(96'000, '\0')), 'L'},
     };
@@ -255,6 +330,8 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         WriteFileBytes(path, c.bytes);
         const ChildReport report = LoadInChild(path, 30);
         ASSERT_TRUE(report.ended) << "the load did not end, or ended the process";
+        std::printf("%-26s %c %6ld ms %5ld MB\n", c.name, report.result, report.milliseconds,
+                    report.megabytes);
         EXPECT_EQ(report.result, c.result);
         EXPECT_LT(report.milliseconds, 10'000);
         EXPECT_LT(report.megabytes, 300) << report.megabytes;

@@ -18,7 +18,7 @@ LabelStyle SaverLabelStart(bool textured)
 }  // namespace
 
 SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
-                                const std::string& appDirectory)
+                                const std::string& appDirectory, QSize textureBox)
 {
     const ReaderSettings read(file, SettingReader::Saver, {screenHeight, appDirectory});
 
@@ -37,7 +37,7 @@ SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
                                                           {&settings.weekStyle, "Week"}};
     for (const auto& [style, section] : styles) {
         *style = SaverLabelStart(style != &settings.startEndStyle);
-        if (std::optional<std::string> problem = LoadLabelStyle(file, *style, section))
+        if (std::optional<std::string> problem = LoadLabelStyle(file, *style, section, textureBox))
             settings.textureProblems.push_back(std::move(*problem));
     }
 

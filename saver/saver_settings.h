@@ -9,6 +9,7 @@
 #include "saver/scroll_motion.h"
 
 #include <QRect>
+#include <QSize>
 
 #include <string>
 #include <vector>
@@ -56,5 +57,6 @@ struct SaverSettings {
 // Reads every setting of the saver from the parsed file; screenHeight and appDirectory make the
 // defaults that depend on them. The labels' styles start from the saver's own look (a shadow on
 // every label, a texture on all but the date range), which is what missing effect keys give.
+// Textures are kept at the size that covers textureBox, the screen the labels are shown on.
 SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
-                                const std::string& appDirectory);
+                                const std::string& appDirectory, QSize textureBox = QSize());

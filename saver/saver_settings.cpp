@@ -39,6 +39,8 @@ SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
         *style = SaverLabelStart(style != &settings.startEndStyle);
         if (std::optional<std::string> problem = LoadLabelStyle(file, *style, section, textureBox))
             settings.textureProblems.push_back(std::move(*problem));
+        // The saver never writes a texture back, so it keeps the pixels without the file's bytes.
+        style->effect.Texture.Picture.sourceBytes = QByteArray();
     }
 
     settings.tops = {read.integer(Setting::TitleTop), read.integer(Setting::NTop),

@@ -160,14 +160,19 @@ std::string JpegFrame(uint16_t width, uint16_t height, bool colour, bool progres
            JpegSegment(progressive ? '\xC2' : '\xC0', frame);
 }
 
-// A JPEG whose only scan has no data at all: libjpeg fills the picture with grey and warns.
+// A JPEG of 100 megapixels whose only scan has no data at all: libjpeg fills the picture with grey
+// and warns; a progressive one first sets aside its coefficients, 300 MB.
 std::string JpegWithoutData(bool progressive)
 {
     const std::string scan = progressive
                                  ? std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10)
                                  : std::string("\x01\x01\x00\x00\x3F\x00", 6);
-    return JpegFrame(10'000, 10'000, progressive, progressive) + JpegSegment('\xDA', scan) +
-           "\xFF\xD9";
+    // A progressive scan needs its DC table defined (a baseline one falls back to the standard).
+    std::string dcTable = {'\x00', 1};
+    dcTable += std::string(16, '\0');
+    const std::string tables = progressive ? JpegSegment('\xC4', dcTable) : std::string();
+    return JpegFrame(10'000, 10'000, progressive, progressive) + tables +
+           JpegSegment('\xDA', scan) + "\xFF\xD9";
 }
 
 // A progressive grey JPEG of `scans` scans, each over the AC band of every block of the picture,
@@ -203,11 +208,13 @@ std::string ManyScanJpeg(uint16_t side, int scans)
     return out + "\xFF\xD9";
 }
 
-// What happened in the child: 'R' refused, 'L' loaded, then the milliseconds and the peak memory
-// growth in megabytes.
+// What happened in the child: 'R' refused, 'L' loaded, then the milliseconds, the processor
+// milliseconds (the figure a busy machine does not change) and the peak memory growth in
+// megabytes.
 struct ChildReport {
     char result = '?';
     long milliseconds = -1;
+    long processorMilliseconds = -1;
     long megabytes = -1;
     bool ended = false;
 };
@@ -254,9 +261,11 @@ ChildReport LoadInChild(const std::string& path, int secondsAllowed)
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         const long grown = std::max(0L, usage.ru_maxrss / 1024 - before);
+        const long processor = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
         char report[64];
-        const int length =
-            std::snprintf(report, sizeof report, "%c %ld %ld", result, milliseconds, grown);
+        const int length = std::snprintf(report, sizeof report, "%c %ld %ld %ld", result,
+                                         milliseconds, processor, grown);
         (void)!write(channel[1], report, size_t(length));
         _exit(0);
     }
@@ -277,7 +286,8 @@ ChildReport LoadInChild(const std::string& path, int secondsAllowed)
     (void)!read(channel[0], text, sizeof text - 1);
     close(channel[0]);
     report.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::sscanf(text, "%c %ld %ld", &report.result, &report.milliseconds, &report.megabytes);
+    std::sscanf(text, "%c %ld %ld %ld", &report.result, &report.milliseconds,
+                &report.processorMilliseconds, &report.megabytes);
     return report;
 }
 
@@ -330,8 +340,8 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         WriteFileBytes(path, c.bytes);
         const ChildReport report = LoadInChild(path, 30);
         ASSERT_TRUE(report.ended) << "the load did not end, or ended the process";
-        std::printf("%-26s %c %6ld ms %5ld MB\n", c.name, report.result, report.milliseconds,
-                    report.megabytes);
+        std::printf("%-26s %c %6ld ms (%5ld ms processor) %5ld MB\n", c.name, report.result,
+                    report.milliseconds, report.processorMilliseconds, report.megabytes);
         EXPECT_EQ(report.result, c.result);
         EXPECT_LT(report.milliseconds, 10'000);
         EXPECT_LT(report.megabytes, 300) << report.megabytes;

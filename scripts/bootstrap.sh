@@ -24,6 +24,8 @@ packages=(
   # measures against xscreensaver's ripples hack (xscreensaver-data-extra, with the image loader
   # of xscreensaver-data), and xscreensaver is the host the saver is made to run under.
   libxdamage-dev xscreensaver xscreensaver-data-extra
+  # bench/saver_memory.sh reads the saver's peak memory through GNU time.
+  time
 )
 
 missing=()

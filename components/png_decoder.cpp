@@ -19,6 +19,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -33,10 +34,30 @@ constexpr int64_t kMaxDeflateRatio = 1032;
 // that size is refused at once instead of taking seconds.
 constexpr int64_t kMaxPngInflatedBytes = int64_t{512} << 20;
 
-uint32_t BigEndian(const QByteArray& bytes, qsizetype at)
+// Where the PNG's bytes come from: memory, or a file read as it is decoded, so that a large file
+// is never in memory whole. Plain C data only, as it lives across libpng's jump back.
+struct PngSource {
+    const QByteArray* bytes = nullptr;
+    std::FILE* file = nullptr;
+    int64_t size = 0;
+
+    // Copies `length` bytes from offset `at`; false when they are not all there.
+    bool readAt(int64_t at, void* out, size_t length) const
+    {
+        if (at < 0 || int64_t(length) > size - at)
+            return false;
+        if (bytes) {
+            std::memcpy(out, bytes->constData() + at, length);
+            return true;
+        }
+        return fseeko(file, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, length, file) == length;
+    }
+};
+
+uint32_t BigEndian(const uchar* bytes)
 {
-    const auto byte = [&](qsizetype i) { return uint32_t(static_cast<uchar>(bytes[at + i])); };
-    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
+           uint32_t(bytes[3]);
 }
 
 // What the walk over the chunks learnt.
@@ -47,29 +68,32 @@ struct PngChunks {
     int64_t imageDataBytes = 0;
 };
 
-void WalkChunks(const QByteArray& bytes, const std::string& path, PngChunks& chunks)
+void WalkChunks(const PngSource& source, const std::string& path, PngChunks& chunks)
 {
     static const char kSignature[] = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() < kSignatureBytes || std::memcmp(bytes.constData(), kSignature, 8) != 0)
+    uchar signature[kSignatureBytes];
+    if (!source.readAt(0, signature, kSignatureBytes) ||
+        std::memcmp(signature, kSignature, kSignatureBytes) != 0)
         ThrowLoadError(path, "not a valid PNG file");
-    qsizetype at = kSignatureBytes;
+    int64_t at = kSignatureBytes;
     bool header = false;
     for (;;) {
-        if (bytes.size() - at < 12)
+        uchar head[8 + 13];  // length, type and, for the header chunk, its data
+        if (source.size - at < 12 || !source.readAt(at, head, 8))
             ThrowLoadError(path, "the file is truncated");
-        const uint32_t length = BigEndian(bytes, at);
-        const QByteArray type = bytes.mid(at + 4, 4);
-        if (length > 0x7FFFFFFF || int64_t(length) > bytes.size() - at - 12)
+        const uint32_t length = BigEndian(head);
+        const std::string_view type(reinterpret_cast<const char*>(head) + 4, 4);
+        if (length > 0x7FFFFFFF || int64_t(length) > source.size - at - 12)
             ThrowLoadError(path, "the file is truncated");
-        const qsizetype data = at + 8;
+        const int64_t data = at + 8;
         if (!header) {
-            if (type != "IHDR" || length != 13)
+            if (type != "IHDR" || length != 13 || !source.readAt(data, head + 8, 13))
                 ThrowLoadError(path, "not a valid PNG file");
-            chunks.width = BigEndian(bytes, data);
-            chunks.height = BigEndian(bytes, data + 4);
-            chunks.bitDepth = static_cast<uchar>(bytes[data + 8]);
-            chunks.colourType = static_cast<uchar>(bytes[data + 9]);
-            chunks.interlaced = bytes[data + 12] != 0;
+            chunks.width = BigEndian(head + 8);
+            chunks.height = BigEndian(head + 12);
+            chunks.bitDepth = head[16];
+            chunks.colourType = head[17];
+            chunks.interlaced = head[20] != 0;
             header = true;
         } else if (type == "IDAT") {
             chunks.imageDataBytes += length;
@@ -112,8 +136,8 @@ int64_t RawImageBytes(const PngChunks& chunks, int passes = 7)
 // libpng reports fatal errors through a callback that must not return: the message is kept and
 // we jump back to the decoding call. Only plain C data lives between the two.
 struct PngReader {
-    const QByteArray* bytes = nullptr;
-    size_t at = 0;
+    const PngSource* source = nullptr;
+    int64_t at = 0;
     std::jmp_buf jump;
     char message[256] = {};
 };
@@ -127,13 +151,12 @@ void OnError(png_structp png, png_const_charp message)
 
 void OnWarning(png_structp, png_const_charp) {}
 
-void ReadFromMemory(png_structp png, png_bytep out, size_t length)
+void ReadFromSource(png_structp png, png_bytep out, size_t length)
 {
     auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
-    if (length > size_t(reader->bytes->size()) - reader->at)
+    if (!reader->source->readAt(reader->at, out, length))
         png_error(png, "the file is truncated");
-    std::memcpy(out, reader->bytes->constData() + reader->at, length);
-    reader->at += length;
+    reader->at += int64_t(length);
 }
 
 // One pass of the rows libpng hands over: where its rows and columns lie in the picture. A plain
@@ -278,7 +301,7 @@ int PassesFor(int factor)
 // destructor. Rows are
 // read one at a time into `row` and made premultiplied 32-bit pixels at once, so a 16-bit
 // picture never exists at full size, and the decode can end between any two rows.
-bool DecodeInto(const QByteArray& bytes, PngReader& reader, QImage& image, PixelSink& sink,
+bool DecodeInto(const PngSource& source, PngReader& reader, QImage& image, PixelSink& sink,
                 std::vector<png_byte>& row, QSize showSize, const DecodeWatch& watch)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
@@ -293,8 +316,8 @@ bool DecodeInto(const QByteArray& bytes, PngReader& reader, QImage& image, Pixel
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    reader.bytes = &bytes;
-    png_set_read_fn(png, &reader, ReadFromMemory);
+    reader.source = &source;
+    png_set_read_fn(png, &reader, ReadFromSource);
     png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
     png_set_chunk_malloc_max(png, kMaxChunkBytes);
     png_set_chunk_cache_max(png, 128);
@@ -378,10 +401,10 @@ bool DecodeInto(const QByteArray& bytes, PngReader& reader, QImage& image, Pixel
     return true;
 }
 
-PngChunks CheckedChunks(const QByteArray& bytes, const std::string& path)
+PngChunks CheckedChunks(const PngSource& source, const std::string& path)
 {
     PngChunks chunks;
-    WalkChunks(bytes, path, chunks);
+    WalkChunks(source, path, chunks);
     CheckPictureSize(path, chunks.width, chunks.height);
     if (RawImageBytes(chunks) > chunks.imageDataBytes * kMaxDeflateRatio + (1 << 16))
         ThrowLoadError(path, "the file is truncated (its image data is too short for " +
@@ -390,17 +413,11 @@ PngChunks CheckedChunks(const QByteArray& bytes, const std::string& path)
     return chunks;
 }
 
-}  // namespace
-
-void CheckPng(const QByteArray& bytes, const std::string& path)
+// Checks and decodes from `source` (see DecodePng).
+QImage DecodeFromSource(const PngSource& source, const std::string& path, QSize showSize,
+                        const DecodeWatch& watch)
 {
-    CheckedChunks(bytes, path);
-}
-
-QImage DecodePng(const QByteArray& bytes, const std::string& path, QSize showSize,
-                 const DecodeWatch& watch)
-{
-    const PngChunks chunks = CheckedChunks(bytes, path);
+    const PngChunks chunks = CheckedChunks(source, path);
     // Inflating is most of the work and cannot be reduced: a plain file is inflated whole, an
     // interlaced one as far as the passes the shown size needs.
     const int factor = ReductionFor(QSize(int(chunks.width), int(chunks.height)), showSize);
@@ -412,10 +429,42 @@ QImage DecodePng(const QByteArray& bytes, const std::string& path, QSize showSiz
     QImage image;
     PixelSink sink;
     std::vector<png_byte> row;
-    if (!DecodeInto(bytes, reader, image, sink, row, showSize, watch)) {
+    if (!DecodeInto(source, reader, image, sink, row, showSize, watch)) {
         watch.check(path);
         ThrowLoadError(path, std::string("cannot decode the PNG data (") +
                                  (reader.message[0] ? reader.message : "out of memory") + ")");
     }
     return image;
+}
+
+}  // namespace
+
+void CheckPng(const QByteArray& bytes, const std::string& path)
+{
+    const PngSource source{&bytes, nullptr, bytes.size()};
+    CheckedChunks(source, path);
+}
+
+QImage DecodePng(const QByteArray& bytes, const std::string& path, QSize showSize,
+                 const DecodeWatch& watch)
+{
+    const PngSource source{&bytes, nullptr, bytes.size()};
+    return DecodeFromSource(source, path, showSize, watch);
+}
+
+QImage DecodePngFile(const std::string& path, int64_t size, QSize showSize,
+                     const DecodeWatch& watch)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
+    if (!file)
+        ThrowLoadError(path, "cannot read the file");
+    const PngSource source{nullptr, file, size};
+    try {
+        QImage image = DecodeFromSource(source, path, showSize, watch);
+        std::fclose(file);
+        return image;
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
 }

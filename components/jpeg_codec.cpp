@@ -84,30 +84,41 @@ struct JpegProgress {
     int64_t scanBlocks = 0;
 };
 
-[[noreturn]] void StopDecoding(j_common_ptr info, const std::string& reason)
+// Ends the decode with the message already in place. Nothing with a destructor may be alive in
+// the frames the jump leaves.
+[[noreturn]] void StopDecoding(j_common_ptr info)
 {
-    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    std::snprintf(errors->message, sizeof errors->message, "%s", reason.c_str());
-    std::longjmp(errors->jump, 1);
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
 }
 
 void OnProgress(j_common_ptr info)
 {
     const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
     auto* progress = reinterpret_cast<JpegProgress*>(info->progress);
-    if (decoder->input_scan_number > kMaxJpegScans)
-        StopDecoding(info,
-                     "the JPEG data has more than " + std::to_string(kMaxJpegScans) + " scans");
+    char* message = reinterpret_cast<JpegErrors*>(info->err)->message;
+    if (decoder->input_scan_number > kMaxJpegScans) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "the JPEG data has more than %d scans",
+                      kMaxJpegScans);
+        StopDecoding(info);
+    }
     if (decoder->input_scan_number != progress->scan) {
         progress->scan = decoder->input_scan_number;
         for (int i = 0; i < decoder->comps_in_scan; ++i)
             progress->scanBlocks += int64_t(decoder->cur_comp_info[i]->width_in_blocks) *
                                     decoder->cur_comp_info[i]->height_in_blocks;
-        if (progress->scanBlocks > kMaxJpegScanBlocks)
-            StopDecoding(info, "the JPEG data has more scans than its size can take");
+        if (progress->scanBlocks > kMaxJpegScanBlocks) {
+            std::snprintf(message, JMSG_LENGTH_MAX,
+                          "the JPEG data has more scans than its size can take");
+            StopDecoding(info);
+        }
     }
-    if (progress->watch->over())
-        StopDecoding(info, progress->watch->reason());
+    if (progress->watch->over()) {
+        {
+            const std::string reason = progress->watch->reason();
+            std::snprintf(message, JMSG_LENGTH_MAX, "%s", reason.c_str());
+        }
+        StopDecoding(info);
+    }
 }
 
 // Working memory libjpeg may take besides the picture itself: a progressive file keeps the

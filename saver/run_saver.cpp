@@ -28,6 +28,16 @@ private:
     DateTime now_;
 };
 
+// A decode that did not stop in time may still use what the normal exit tears down (Qt's fonts,
+// for a metafile's text), so with one left the process ends here, with nothing left to save.
+void EndAtOnceIfADecodeIsLeft(int code)
+{
+    if (PictureWorker::AbandonedDecodes() > 0) {
+        std::fflush(nullptr);
+        _exit(code);
+    }
+}
+
 int SnapshotFailure(const std::string& message)
 {
     std::fprintf(stderr, "snapshot: %s\n", message.c_str());
@@ -53,12 +63,7 @@ int RunSaverWindow(QApplication& app, const std::function<void()>& closed)
         covers.coverAll();
         code = app.exec();
     }
-    // A decode that did not stop in time may still use what the normal exit tears down (Qt's
-    // fonts, for a metafile's text), so the process ends here, with nothing left to save.
-    if (PictureWorker::AbandonedDecodes() > 0) {
-        std::fflush(nullptr);
-        _exit(code);
-    }
+    EndAtOnceIfADecodeIsLeft(code);
     return code;
 }
 
@@ -72,10 +77,15 @@ int RunHostedSaver(QApplication& app, std::optional<unsigned long> window)
         std::fprintf(stderr, "%s\n", error->c_str());
         return 1;
     }
-    HostedSaver saver(std::move(std::get<std::unique_ptr<X11HostWindow>>(opened)),
-                      SaverEnvironment::System());
-    QObject::connect(&saver, &HostedSaver::windowGone, &app, [&app] { app.exit(0); });
-    return app.exec();
+    int code = 0;
+    {
+        HostedSaver saver(std::move(std::get<std::unique_ptr<X11HostWindow>>(opened)),
+                          SaverEnvironment::System());
+        QObject::connect(&saver, &HostedSaver::windowGone, &app, [&app] { app.exit(0); });
+        code = app.exec();
+    }
+    EndAtOnceIfADecodeIsLeft(code);
+    return code;
 }
 
 bool IsSnapshotRequest(const QStringList& arguments)

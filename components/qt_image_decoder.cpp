@@ -144,6 +144,30 @@ std::optional<int64_t> GifPictureData(const QByteArray& bytes)
     return std::nullopt;
 }
 
+std::string UpperFormat(const char* format)
+{
+    std::string upper = format;
+    for (char& c : upper)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return upper;
+}
+
+// Qt's readers decode a picture whole, and the file is in memory besides: only JPEG and PNG are
+// reduced while they are read. So a bitmap, GIF or icon image is refused beyond this many pixels
+// (160 MB as 32-bit pixels) rather than decoded at a cost far above what a screen shows.
+constexpr int64_t kMaxWholeDecodePixels = 40'000'000;
+
+void CheckWholeDecodeCost(const std::string& path, int64_t width, int64_t height,
+                          const char* format)
+{
+    if (width * height > kMaxWholeDecodePixels)
+        ThrowLoadError(path, "the picture is too large to decode (" + std::to_string(width) +
+                                 " x " + std::to_string(height) + " pixels; a " +
+                                 UpperFormat(format) + " file is shown up to " +
+                                 std::to_string(kMaxWholeDecodePixels / 1'000'000) +
+                                 " megapixels)");
+}
+
 constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 
 // Qt's ICO reader decodes a PNG inside an icon with Qt's own PNG reader, which has none of our
@@ -172,14 +196,6 @@ QByteArray CheckIconPngs(const QByteArray& bytes, const std::string& path, const
             shown = image;
     }
     return shown;
-}
-
-std::string UpperFormat(const char* format)
-{
-    std::string upper = format;
-    for (char& c : upper)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    return upper;
 }
 
 }  // namespace
@@ -213,6 +229,7 @@ QImage DecodeWithQt(const QByteArray& bytes, const char* format, const std::stri
         // Qt's reader paints the picture on a canvas of the logical screen's size.
         const int64_t width = ReadLittleEndian(bytes, 6, 2), height = ReadLittleEndian(bytes, 8, 2);
         CheckPictureSize(path, width, height);
+        CheckWholeDecodeCost(path, width, height, format);
         if (width * height > (*data + 4096) * kMaxPixelsPerLzwByte)
             ThrowLoadError(path, "the compressed data is too short for the " +
                                      std::to_string(width) + " x " + std::to_string(height) +
@@ -223,6 +240,8 @@ QImage DecodeWithQt(const QByteArray& bytes, const char* format, const std::stri
         if (!png.isEmpty())
             return DecodePng(png, path, showSize, watch);
     }
+    if (size.isValid())
+        CheckWholeDecodeCost(path, size.width(), size.height(), format);
     QImage image;
     if (!reader.read(&image))
         ThrowLoadError(path, "cannot decode the " + UpperFormat(format) + " data (" +

@@ -299,6 +299,13 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
     // A PNG with a text chunk after its image data that claims 1.5 GB.
     std::string textAfterData = SmallPng(16, 16);
     textAfterData.insert(textAfterData.size() - 12, PngChunk("tEXt", "Comment", 1500u << 20));
+    // 100 megapixels in runs of 255 pixels: real data, but only JPEG and PNG shrink while read.
+    std::string runs;
+    for (int row = 0; row < 10'000; ++row) {
+        for (int run = 0; run < 39; ++run)
+            runs += std::string("\xFF\x01", 2);
+        runs += std::string("\x37\x01\x00\x00", 4);
+    }
     std::string rle8(1000, '\0');
     rle8[0] = '\xFF';  // a run of 255 pixels, then end of line after end of line
     struct Case {
@@ -331,6 +338,7 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         {"many-scans.jpg", ManyScanJpeg(10'954, 499), 'R'},
         {"no-data-progressive.jpg", JpegWithoutData(true), 'R'},
         {"no-data-baseline.jpg", JpegWithoutData(false), 'R'},
+        {"full-rle.bmp", Bitmap(10'000, 10'000, 8, 1, runs), 'R'},
         {"plain.png", SmallPng(2000, 1000), 'L'},
         {"strip-within.bmp", Bitmap(32'000, 1, 24, 0, std::string(96'000, '\0')), 'L'},
     };

@@ -1,5 +1,7 @@
 #include "settings/file_replacement.h"
 
+#include "platform/app_directory.h"
+
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -20,13 +22,6 @@ constexpr int kMaxLinkHops = 40;
 // A temporary file this old belongs to no writer that is still writing it: a save takes a
 // fraction of a second.
 constexpr std::time_t kStaleSeconds = 3600;
-
-bool OwnerMayWrite(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0 &&
-           access(path.c_str(), W_OK) == 0;
-}
 
 bool WriteAll(int fd, const std::string& bytes)
 {

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
@@ -446,5 +447,168 @@ TEST(SettingsTransaction, ABatchWritesTheBytesOfSingleWritesInTheSameOrder)
         }
         save.Commit();
         EXPECT_EQ(ReadFileBytes(batch), ReadFileBytes(single)) << start;
+    }
+}
+
+namespace {
+
+// Every entry of a folder tree and what it holds: a file's bytes, a link's target.
+std::map<std::string, std::string> TreeOf(const std::string& folder)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink())
+            tree[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            tree[name] = ReadFileBytes(entry.path().string());
+        else
+            tree[name] = "(folder)";
+    }
+    return tree;
+}
+
+std::string Journal(const std::vector<std::string>& fields)
+{
+    std::string text("tarnik-settings-journal");
+    text += '\0';
+    for (const std::string& field : fields) {
+        text += field;
+        text += '\0';
+    }
+    return text;
+}
+
+}  // namespace
+
+// A journal replays only what this user's own save left: a plain file name of the settings folder
+// renamed over another, resolved against that folder. Forged journals move nothing, neither for a
+// reader nor for a save, and no file outside the settings folder changes.
+TEST(SettingsTransaction, AJournalReachesNoFileOutsideTheSettingsFolder)
+{
+    const std::string pid = std::to_string(EndedProcess());
+    const std::string settingsTemp = ".ScreenSaver.ini." + pid + "-0.tmp";
+    const std::string victimTemp = ".victim.jpg." + pid + "-0.tmp";
+    const std::string original = "[System]\r\nMode=0\r\n";
+    const std::string forged = "[System]\r\nMode=9\r\n";
+    constexpr uid_t kOtherUser = 65534;
+
+    struct Fixture {
+        std::string settings;  // the settings folder
+        std::string outside;   // a folder beside it
+        std::string journal;   // the journal's path
+    };
+    const struct {
+        const char* name;
+        std::function<void(const Fixture&)> make;
+        bool cwdOutside;  // the reader runs with the outside folder as its working directory
+    } cases[] = {
+        {"absolute pair in another folder",
+         [&](const Fixture& f) {
+             WriteFileBytes(f.journal,
+                            Journal({f.outside + "/" + victimTemp, f.outside + "/victim.jpg"}));
+         },
+         false},
+        {"relative pair leading out",
+         [&](const Fixture& f) {
+             WriteFileBytes(f.journal,
+                            Journal({"../outside/" + victimTemp, "../outside/victim.jpg"}));
+         },
+         false},
+        {"bare names of files in the working directory",
+         [&](const Fixture& f) {
+             WriteFileBytes(f.journal, Journal({victimTemp, "victim.jpg"}));
+         },
+         true},
+        {"journal is a link to another user's file",
+         [&](const Fixture& f) {
+             const std::string elsewhere = f.outside + "/journal";
+             WriteFileBytes(elsewhere, Journal({settingsTemp, "ScreenSaver.ini"}));
+             chown(elsewhere.c_str(), kOtherUser, kOtherUser);
+             std::filesystem::create_symlink(elsewhere, f.journal);
+         },
+         false},
+        {"journal of another user",
+         [&](const Fixture& f) {
+             WriteFileBytes(f.journal, Journal({settingsTemp, "ScreenSaver.ini"}));
+             chown(f.journal.c_str(), kOtherUser, kOtherUser);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const Fixture f{dir.file("settings"), dir.file("outside"),
+                        dir.file("settings/.ScreenSaver.ini.journal")};
+        std::filesystem::create_directory(f.settings);
+        std::filesystem::create_directory(f.outside);
+        const std::string path = f.settings + "/ScreenSaver.ini";
+        WriteFileBytes(path, original);
+        WriteFileBytes(f.settings + "/" + settingsTemp, forged);
+        WriteFileBytes(f.outside + "/victim.jpg", "victim");
+        WriteFileBytes(f.outside + "/" + victimTemp, "forged");
+        c.make(f);
+        const auto outsideBefore = TreeOf(f.outside);
+
+        // Bare names in the journal once meant the working directory: the reader runs in the
+        // folder they would then reach.
+        const ChildOutcome read = RunBounded([&] {
+            if (chdir((c.cwdOutside ? f.outside : f.settings).c_str()) != 0)
+                return std::string("no chdir");
+            return std::to_string(SettingsReader::Load(path).ReadInteger("System", "Mode", -1));
+        });
+        EXPECT_EQ(read.output, "0") << c.name;
+        EXPECT_EQ(ReadFileBytes(path), original) << c.name;
+        EXPECT_EQ(TreeOf(f.outside), outsideBefore) << c.name << ": a read";
+
+        const ChildOutcome save = RunBounded([&] {
+            if (chdir((c.cwdOutside ? f.outside : f.settings).c_str()) != 0)
+                return std::string("no chdir");
+            SettingsTransaction transaction(path);
+            transaction.edit().WriteInteger("System", "Step", 2);
+            transaction.edit().WriteSideFile("Title.jpg", "picture");
+            transaction.Commit();
+            return std::string("saved");
+        });
+        EXPECT_EQ(save.output, "saved") << c.name;
+        EXPECT_EQ(ReadFileBytes(path), "[System]\r\nMode=0\r\nStep=2\r\n") << c.name;
+        EXPECT_EQ(TreeOf(f.outside), outsideBefore) << c.name << ": a save";
+    }
+}
+
+// A lock file that is there but cannot be locked refuses the save, naming it: a save without the
+// lock could mix its files with another program's save. Nothing the link names is made or changed.
+TEST(SettingsTransaction, ALockFileThatCannotBeLockedRefusesTheSave)
+{
+    const struct {
+        const char* name;
+        const char* linkTo;  // relative to the test folder; made only if `made`
+        bool made;
+    } cases[] = {
+        {"link to a file elsewhere", "elsewhere/lock", true},
+        {"dangling link", "elsewhere/missing", false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directory(dir.file("settings"));
+        std::filesystem::create_directory(dir.file("elsewhere"));
+        const std::string path = dir.file("settings/ScreenSaver.ini");
+        const std::string original = "[System]\r\nMode=0\r\n";
+        WriteFileBytes(path, original);
+        if (c.made)
+            WriteFileBytes(dir.file(c.linkTo), "");
+        const std::string lock = dir.file("settings/.ScreenSaver.ini.lock");
+        std::filesystem::create_symlink(dir.file(c.linkTo), lock);
+        const auto before = TreeOf(dir.path());
+
+        try {
+            SettingsFile(path).WriteInteger("System", "Mode", 1);
+            ADD_FAILURE() << c.name << ": the save went ahead without the lock";
+        } catch (const SettingsWriteError& error) {
+            EXPECT_EQ(error.failure(), SettingsWriteFailure::LockUnusable) << c.name;
+            const std::string text = error.what();
+            EXPECT_NE(text.find(lock), std::string::npos) << text;
+            EXPECT_NE(text.find("symbolic link"), std::string::npos) << text;
+        }
+        EXPECT_EQ(TreeOf(dir.path()), before) << c.name;
     }
 }

@@ -500,38 +500,44 @@ TEST(SettingsTransaction, AJournalReachesNoFileOutsideTheSettingsFolder)
     };
     const struct {
         const char* name;
-        std::function<void(const Fixture&)> make;
+        std::function<bool(const Fixture&)> make;  // false: cannot be made by this user
         bool cwdOutside;  // the reader runs with the outside folder as its working directory
     } cases[] = {
         {"absolute pair in another folder",
          [&](const Fixture& f) {
              WriteFileBytes(f.journal,
                             Journal({f.outside + "/" + victimTemp, f.outside + "/victim.jpg"}));
+             return true;
          },
          false},
         {"relative pair leading out",
          [&](const Fixture& f) {
              WriteFileBytes(f.journal,
                             Journal({"../outside/" + victimTemp, "../outside/victim.jpg"}));
+             return true;
          },
          false},
         {"bare names of files in the working directory",
          [&](const Fixture& f) {
              WriteFileBytes(f.journal, Journal({victimTemp, "victim.jpg"}));
+             return true;
          },
          true},
         {"journal is a link to another user's file",
          [&](const Fixture& f) {
              const std::string elsewhere = f.outside + "/journal";
              WriteFileBytes(elsewhere, Journal({settingsTemp, "ScreenSaver.ini"}));
-             chown(elsewhere.c_str(), kOtherUser, kOtherUser);
+             // Another user's when the test runs as root; refused as a link whoever owns it.
+             [[maybe_unused]] const int given = chown(elsewhere.c_str(), kOtherUser, kOtherUser);
              std::filesystem::create_symlink(elsewhere, f.journal);
+             return true;
          },
          false},
         {"journal of another user",
          [&](const Fixture& f) {
              WriteFileBytes(f.journal, Journal({settingsTemp, "ScreenSaver.ini"}));
-             chown(f.journal.c_str(), kOtherUser, kOtherUser);
+             // Only root can give a file to another user.
+             return chown(f.journal.c_str(), kOtherUser, kOtherUser) == 0;
          },
          false},
     };
@@ -546,7 +552,8 @@ TEST(SettingsTransaction, AJournalReachesNoFileOutsideTheSettingsFolder)
         WriteFileBytes(f.settings + "/" + settingsTemp, forged);
         WriteFileBytes(f.outside + "/victim.jpg", "victim");
         WriteFileBytes(f.outside + "/" + victimTemp, "forged");
-        c.make(f);
+        if (!c.make(f))
+            continue;
         const auto outsideBefore = TreeOf(f.outside);
 
         // Bare names in the journal once meant the working directory: the reader runs in the

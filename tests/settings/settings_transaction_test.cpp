@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -25,6 +26,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -618,4 +620,81 @@ TEST(SettingsTransaction, ALockFileThatCannotBeLockedRefusesTheSave)
         }
         EXPECT_EQ(TreeOf(dir.path()), before) << c.name;
     }
+}
+
+namespace {
+
+// One flush to the disk the code under test asked for: the file or folder flushed, and whether
+// the save's journal was in place at that moment.
+struct Flush {
+    std::string path;
+    bool journalThere = false;
+};
+
+// Set while a test listens to the flushes.
+std::vector<Flush>* g_flushes = nullptr;
+std::string g_journalPath;
+
+void RecordFlush(int fd)
+{
+    if (g_flushes == nullptr)
+        return;
+    char target[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+    struct stat st {};
+    g_flushes->push_back({std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0),
+                          lstat(g_journalPath.c_str(), &st) == 0});
+}
+
+}  // namespace
+
+// The test program's own flush calls take the place of the C library's, so that a test sees what
+// the save flushes and when; each is passed on to the kernel.
+extern "C" int fsync(int fd)
+{
+    RecordFlush(fd);
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
+extern "C" int fdatasync(int fd)
+{
+    RecordFlush(fd);
+    return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
+
+// A save with texture pictures counts as done when its journal is in place. After a power cut that
+// journal must find whole files: every file it names, and the journal itself, is flushed before it
+// is renamed into place, and the folder after. A single file is replaced by its rename alone.
+TEST(SettingsTransaction, AJournalIsFlushedWithTheFilesItNamesBeforeTheSaveCounts)
+{
+    TempDir dir;
+    const std::string folder = std::filesystem::canonical(dir.path()).string();
+    const std::string path = folder + "/ScreenSaver.ini";
+    g_journalPath = folder + "/.ScreenSaver.ini.journal";
+    std::vector<Flush> flushes;
+    g_flushes = &flushes;
+
+    SettingsFile(path).WriteInteger("System", "Mode", 1);
+    EXPECT_TRUE(flushes.empty()) << "a single write flushed " << flushes.front().path;
+
+    SettingsTransaction save(path);
+    save.edit().WriteInteger("System", "Mode", 2);
+    save.edit().WriteSideFile("Title.jpg", "picture");
+    save.Commit();
+    g_flushes = nullptr;
+
+    const auto flushedBeforeTheJournal = [&](const std::string& temporaryPrefix) {
+        return std::any_of(flushes.begin(), flushes.end(), [&](const Flush& flush) {
+            return flush.path.starts_with(folder + "/" + temporaryPrefix) &&
+                   flush.path.ends_with(".tmp") && !flush.journalThere;
+        });
+    };
+    EXPECT_TRUE(flushedBeforeTheJournal(".ScreenSaver.ini.")) << "the new settings file";
+    EXPECT_TRUE(flushedBeforeTheJournal(".Title.jpg.")) << "the new texture";
+    EXPECT_TRUE(flushedBeforeTheJournal("..ScreenSaver.ini.journal.")) << "the journal";
+    EXPECT_TRUE(std::any_of(flushes.begin(), flushes.end(), [&](const Flush& flush) {
+        return flush.path == folder && flush.journalThere;
+    })) << "the folder, once the journal is in place";
+    EXPECT_EQ(ReadFileBytes(folder + "/Title.jpg"), "picture");
 }

@@ -16,8 +16,11 @@ SettingsWriteError::SettingsWriteError(const std::string& path)
     : std::runtime_error("Unable to write to " + path), path_(path)
 {}
 
-SettingsWriteError::SettingsWriteError(const std::string& path, const std::string& reason)
-    : std::runtime_error("Unable to write to " + path + ": " + reason), path_(path)
+SettingsWriteError::SettingsWriteError(const std::string& path, const std::string& reason,
+                                       SettingsWriteFailure failure)
+    : std::runtime_error("Unable to write to " + path + ": " + reason),
+      path_(path),
+      failure_(failure)
 {}
 
 SettingsEncodingError::SettingsEncodingError(const std::string& section, const std::string& key)

@@ -9,18 +9,28 @@
 #include <string>
 #include <vector>
 
+// Why a save did not happen, where a caller words it for the user itself.
+enum class SettingsWriteFailure {
+    Unwritable,   // a file could not be written (read-only, no regular file, disk full, ...)
+    LockBusy,     // another program kept the settings file's lock through the whole wait
+    LockUnusable  // the lock file is there but cannot be locked (a symbolic link, ...)
+};
+
 // A write of the settings file did not reach the disk; the file is left as it was.
 class SettingsWriteError : public std::runtime_error {
 public:
     // "Unable to write to <path>".
     explicit SettingsWriteError(const std::string& path);
     // "Unable to write to <path>: <reason>", when the reason is known and helps the user.
-    SettingsWriteError(const std::string& path, const std::string& reason);
+    SettingsWriteError(const std::string& path, const std::string& reason,
+                       SettingsWriteFailure failure = SettingsWriteFailure::Unwritable);
     // The path of the file that could not be written.
     const std::string& path() const { return path_; }
+    SettingsWriteFailure failure() const { return failure_; }
 
 private:
     std::string path_;
+    SettingsWriteFailure failure_ = SettingsWriteFailure::Unwritable;
 };
 
 // A text to be written has no code page 936 form, so the file could not hold it faithfully

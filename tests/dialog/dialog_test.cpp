@@ -8,9 +8,11 @@
 #include "dialog/directory_edit.h"
 #include "dialog/font_effect_dialog.h"
 #include "dialog/settings_dialog.h"
+#include "settings/file_lock.h"
 #include "settings/label_style_persistence.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"
+#include "settings/settings_transaction.h"
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"
 
@@ -28,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -101,6 +105,7 @@ protected:
         environment.runFontDialog = [this](FontEffectDialog& dialog) {
             return fontDialog ? fontDialog(dialog) : false;
         };
+        environment.lockWait = lockWait;
         auto setup = std::make_unique<Tsetup>(std::move(environment));
         setup->show();
         return setup;
@@ -128,6 +133,7 @@ protected:
 
     TempDir dir;
     int screenHeight = kScreenHeight;
+    std::chrono::milliseconds lockWait{10000};
     std::vector<QString> messages;
     std::vector<QString> errors;
     std::function<bool(FontEffectDialog&)> fontDialog;
@@ -783,6 +789,81 @@ TEST_F(SettingsDialog, AReadOnlySettingsFileReportsTheErrorAndKeepsTheDialogOpen
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_FALSE(setup->isVisible());
     EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "Title", ""), "新标题");
+}
+
+// OK while another program holds the settings file's lock waits for it without blocking: the
+// dialog goes on answering (a tab click takes), shows that it waits, and saves once the lock is
+// free.
+TEST_F(SettingsDialog, OkWaitsForABusyLockWithoutBlockingAndSavesOnceItIsFree)
+{
+    seed().WriteString("System", "Title", "旧标题");
+    auto held =
+        std::make_unique<FileLock>(SettingsLockPath(iniPath()), std::chrono::milliseconds(0), true);
+    ASSERT_TRUE(held->locked());
+
+    auto setup = open();
+    find<QLineEdit>(*setup, "edt_bdz")->setText(QStringLiteral("新标题"));
+    QPushButton* ok = find<QPushButton>(*setup, "btn_save");
+    ok->click();
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_TRUE(setup->isVisible());
+    EXPECT_FALSE(ok->isEnabled()) << "the wait shows on the OK button";
+    EXPECT_NE(ok->text(), QStringLiteral("确定"));
+
+    auto* tabs = find<QTabWidget>(*setup, "pgc1");
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "Title", ""), "旧标题");
+
+    held.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !setup->isVisible(); }, 5000));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "Title", ""), "新标题");
+}
+
+// A lock that cannot be had refuses the save with a message in the dialog's language that names
+// the file; the dialog stays open, usable again, and nothing is written.
+TEST_F(SettingsDialog, ALockThatCannotBeHadIsNamedInChineseAndNothingIsWritten)
+{
+    const std::string lockPath = SettingsLockPath(iniPath());
+    seed().WriteString("System", "Title", "旧标题");
+    const std::string before = ReadFileBytes(iniPath());
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<void>()> spoil;  // keeps the spoiling alive
+        std::vector<std::string> named;
+    } cases[] = {
+        {"another program keeps the lock",
+         [&] { return std::make_shared<FileLock>(lockPath, std::chrono::milliseconds(0), true); },
+         {iniPath(), "锁定"}},
+        {"the lock file is a link",
+         [&] {
+             std::filesystem::remove(lockPath);
+             std::filesystem::create_symlink(dir.file("elsewhere"), lockPath);
+             return std::shared_ptr<void>();
+         },
+         {iniPath(), lockPath, "锁文件"}},
+    };
+    lockWait = std::chrono::milliseconds(300);
+    for (const auto& c : cases) {
+        errors.clear();
+        const std::shared_ptr<void> spoiled = c.spoil();
+        auto setup = open();
+        find<QLineEdit>(*setup, "edt_bdz")->setText(QStringLiteral("新标题"));
+        QPushButton* ok = find<QPushButton>(*setup, "btn_save");
+        ok->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, 5000)) << c.name;
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        for (const std::string& part : c.named)
+            EXPECT_TRUE(errors[0].contains(QString::fromStdString(part)))
+                << c.name << ": " << errors[0].toStdString();
+        EXPECT_TRUE(setup->isVisible()) << c.name;
+        EXPECT_TRUE(ok->isEnabled()) << c.name;
+        EXPECT_EQ(ok->text(), QStringLiteral("确定")) << c.name;
+        EXPECT_EQ(ReadFileBytes(iniPath()), before) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere"))) << c.name;
+    }
 }
 
 TEST_F(SettingsDialog, APngTextureIsSavedAsAJpegWithEveryKey)

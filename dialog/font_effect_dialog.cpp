@@ -472,12 +472,17 @@ bool FontEffectDialog::loadTexture(const QString& path)
         report_(QString::fromUtf8(error.what()));
         return false;
     }
+    textureCleared_ = false;
     refreshSample();
     return true;
 }
 
 void FontEffectDialog::clearTexture()
 {
+    // A texture switched on without a picture would bring back whatever picture file turns up
+    // under the style's name; cleared means none.
     effect_.Texture.Picture = Picture();
-    refreshSample();
+    effect_.Texture.Enabled = false;
+    textureCleared_ = true;
+    showValues();
 }

@@ -52,7 +52,11 @@ public:
     // What the buttons of the dialog do.
     void chooseFont();
     void chooseTexture();
+    // Drops the picture and switches the texture off: the style then has no texture at all.
     void clearTexture();
+    // True when the texture's picture was cleared and no other loaded since, so that the caller
+    // can drop the style's stored picture file too.
+    bool textureCleared() const { return textureCleared_; }
     // Loads a picture file of any supported kind as the texture; reports a file that fails.
     bool loadTexture(const QString& path);
 
@@ -67,6 +71,7 @@ private:
     TextEffect effect_;
     std::unique_ptr<StyledLabel> sample_;
     bool showing_ = false;  // controls are being filled from the values: no feedback loop
+    bool textureCleared_ = false;
     FontChooser fontChooser_;
     PictureChooser pictureChooser_;
     std::function<void(const QString&)> report_;

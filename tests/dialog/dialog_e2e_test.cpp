@@ -68,7 +68,7 @@ TEST(SettingsDialogProgram, ShowsTheDialogAndEnterSavesAndEndsIt)
     // The positions come from the 1080-pixel screen of the X server the dialog ran on.
     EXPECT_NE(text.find("Title_top=162"), std::string::npos) << text;
     EXPECT_NE(text.find("LTW=864"), std::string::npos) << text;
-    EXPECT_NE(text.find("WaterDirectory=" + dir.path() + "//pic"), std::string::npos) << text;
+    EXPECT_NE(text.find("WaterDirectory=" + dir.path() + "/pic"), std::string::npos) << text;
     EXPECT_NE(text.find("[LOGO]"), std::string::npos) << text;
 }
 

@@ -77,6 +77,7 @@ private:
     std::function<void(const QString&)> report_;
 
     QWidget* sampleView_ = nullptr;
+    QComboBox* fontName_ = nullptr;
     QLabel* fontDescription_ = nullptr;
     QCheckBox* bold_ = nullptr;
     QCheckBox* italic_ = nullptr;
@@ -103,6 +104,11 @@ private:
     QComboBox* textureMode_ = nullptr;
     QLabel* texturePreview_ = nullptr;
 };
+
+// The face names the font-and-effect dialog lists: the Chinese face names first, as the settings
+// file keeps them, then every installed family, so that those stay selectable too. A stored name
+// that is neither (a face of another system) leads the list, so it shows as it is.
+QStringList FaceNameChoices(const QString& storedName);
 
 // The Qt font a label font stands for at the given size in points, face name substituted.
 QFont ToQFont(const LabelFont& font);

@@ -16,6 +16,7 @@
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1070,4 +1071,57 @@ TEST_F(SettingsDialog, TheAboutTabShowsTheProgramsOwnIcon)
     svg.render(&painter);
     painter.end();
     EXPECT_EQ(shown, icon.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(SettingsDialog, AFacePickedFromTheFaceListIsStoredUnderTheNameShown)
+{
+    // The face list of the font-and-effect dialog, used with the mouse or the keyboard as a user
+    // looks for 楷体: the file keeps the Windows face name, or the installed family chosen.
+    struct Case {
+        bool typed;  // the start of a name typed into the list, else the entry clicked
+        const char* face;
+    };
+    const Case cases[] = {{false, "楷体"}, {false, "微软雅黑"}, {false, "宋体"}, {true, "Noto"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const QString face = QString::fromUtf8(c.face);
+        QString chosen;
+        std::filesystem::remove(iniPath());
+        seed().WriteString("N", "FontName", "黑体");
+        auto setup = open();
+        std::string sampleFace;
+        fontDialog = [&](FontEffectDialog& dialog) {
+            dialog.show();
+            auto* faces = find<QComboBox>(dialog, "fontName");
+            EXPECT_EQ(faces->currentText(), QStringLiteral("黑体"));
+            if (c.typed) {
+                faces->setFocus();
+                QTest::keyClicks(faces, face);
+            } else {
+                QTest::mouseClick(faces, Qt::LeftButton);  // opens the list
+                QAbstractItemView* list = faces->view();
+                EXPECT_TRUE(list->isVisible());
+                const QModelIndex entry = faces->model()->index(faces->findText(face), 0);
+                list->scrollTo(entry);
+                // A release right after the list opened belongs to the opening click.
+                QTest::qWait(QApplication::doubleClickInterval() + 50);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(entry).center());
+                EXPECT_FALSE(list->isVisible());
+            }
+            chosen = faces->currentText();
+            EXPECT_TRUE(chosen.startsWith(face)) << chosen.toStdString();
+            sampleFace = dialog.sample().font().Name;
+            QTest::mouseClick(find<QPushButton>(dialog, "ok"), Qt::LeftButton);
+            return dialog.result() == QDialog::Accepted;
+        };
+        find<QTabWidget>(*setup, "pgc1")->setCurrentIndex(1);
+        QTest::mouseClick(find<QPushButton>(*setup, "btn_font_n"), Qt::LeftButton);
+        EXPECT_EQ(sampleFace, chosen.toStdString());  // the sample follows the list
+        QTest::mouseClick(find<QPushButton>(*setup, "btn_save"), Qt::LeftButton);
+        ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+        const SettingsReader file = SettingsReader::Load(iniPath());
+        EXPECT_EQ(file.ReadString("N", "FontName", ""), chosen.toStdString());
+        EXPECT_EQ(file.ReadString("Title", "FontName", ""), "宋体");  // only that style changed
+    }
 }

@@ -111,7 +111,7 @@ void Tsetup::buildWindow()
 
     ts_sys = new SystemTab(environment_.now, pgc1);
     ts_sys->setObjectName(QStringLiteral("ts_sys"));
-    TabSheet4 = new FontsTab(pgc1);
+    TabSheet4 = new FontsTab(defaultContext(), pgc1);
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     TabSheet1 = new BackgroundTab(environment_.appDirectory, environment_.showMessage, pgc1);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
@@ -163,8 +163,7 @@ void Tsetup::FormCreate()
     // controls show the defaults, and OK refuses to write over it.
     if (!contents.problem().empty())
         environment_.showError(QString::fromStdString(contents.problem()));
-    const ReaderSettings read(contents, SettingReader::Dialog,
-                              {environment_.screenHeight, environment_.appDirectory});
+    const ReaderSettings read(contents, defaultContext());
 
     SystemValues system;
     system.title = read.text(Setting::Title);
@@ -342,6 +341,8 @@ void Tsetup::writeSettings(std::unique_ptr<FileLock> lock)
     SaveLabelStyle(edit, nStyle_, "N");
     SaveLabelStyle(edit, startEndStyle_, "StartEnd");
     SaveLabelStyle(edit, weekStyle_, "Week");
+    for (const std::string& section : clearedTextures_)
+        edit.RemoveSideFile(TextureFileName(section));
 
     const LabelTops tops = TabSheet4->labelTops();
     const BackgroundValues background = TabSheet1->values();
@@ -383,29 +384,32 @@ void Tsetup::btn_quitClick()
 
 void Tsetup::btn_font_titleClick()
 {
-    editStyle(titleStyle_, QString::fromStdString(ts_sys->values().title));
+    editStyle(titleStyle_, "Title", QString::fromStdString(ts_sys->values().title));
 }
 
 void Tsetup::btn_font_nClick()
 {
-    editStyle(nStyle_, QString::fromStdString(DayCounterText(ts_sys->values().dayPrefix, 100)));
+    editStyle(nStyle_, "N",
+              QString::fromStdString(DayCounterText(ts_sys->values().dayPrefix, 100)));
 }
 
 void Tsetup::btn_font_start_endClick()
 {
-    editStyle(startEndStyle_, QString::fromStdString(
-                                  DateRangeText(ts_sys->values().startDate, environment_.now())));
+    editStyle(
+        startEndStyle_, "StartEnd",
+        QString::fromStdString(DateRangeText(ts_sys->values().startDate, environment_.now())));
 }
 
 void Tsetup::btn_font_weekClick()
 {
     const DateTime now = environment_.now();
     const ClockTime time = TimeOfDay(now);
-    editStyle(weekStyle_, LongTimeText(time.hour, time.minute, time.second) + QStringLiteral(" ") +
-                              WeekdayName(now));
+    editStyle(
+        weekStyle_, "Week",
+        LongTimeText(time.hour, time.minute, time.second) + QStringLiteral(" ") + WeekdayName(now));
 }
 
-void Tsetup::editStyle(LabelStyle& style, const QString& sampleText)
+void Tsetup::editStyle(LabelStyle& style, const char* section, const QString& sampleText)
 {
     FontEffectDialog dialog(this);
     dialog.setEffect(style.effect);
@@ -415,4 +419,14 @@ void Tsetup::editStyle(LabelStyle& style, const QString& sampleText)
         return;
     style.effect = dialog.effect();
     style.font = dialog.labelFont();
+    // A picture loaded after a clearing replaces the file instead.
+    if (dialog.textureCleared())
+        clearedTextures_.insert(section);
+    else if (!style.effect.Texture.Picture.isEmpty())
+        clearedTextures_.erase(section);
+}
+
+DefaultContext Tsetup::defaultContext() const
+{
+    return {environment_.screenHeight, environment_.appDirectory};
 }

@@ -4,6 +4,7 @@
 
 #include "calendar/date_time.h"
 #include "components/label_style.h"
+#include "settings/setting_keys.h"
 #include "settings/settings_file.h"
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 class AboutTab;
@@ -72,7 +74,7 @@ private:
     void FormCreate();
     void FormClose();
     void buildWindow();
-    void editStyle(LabelStyle& style, const QString& sampleText);
+    void editStyle(LabelStyle& style, const char* section, const QString& sampleText);
     // The name of the first field whose text the settings file cannot hold (a character without a
     // code page 936 form, or a line break), or empty.
     QString fieldWithoutCodePage936Form() const;
@@ -84,6 +86,8 @@ private:
     // Shows or ends the wait for the lock on the OK button and the cursor.
     void setWaiting(bool waiting);
     void showSaveError(const std::exception& error);
+    // What the defaults of the settings depend on here: the screen and the program's folder.
+    DefaultContext defaultContext() const;
 
     SetupEnvironment environment_;
     SettingsFile file_;
@@ -109,4 +113,6 @@ private:
     LabelStyle nStyle_;
     LabelStyle startEndStyle_;
     LabelStyle weekStyle_;
+    // The style sections whose texture picture the user cleared: OK removes their picture files.
+    std::set<std::string> clearedTextures_;
 };

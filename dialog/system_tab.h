@@ -15,15 +15,16 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 
-// What the system tab edits; all of it lives in the settings file's System section.
+// What the system tab edits; all of it lives in the settings file's System section. The defaults
+// of missing keys are the key table's, not these.
 struct SystemValues {
     std::string title;
     std::string dayPrefix;
     DateTime startDate = 0;
     bool addOne = false;
     bool lunar = false;
-    bool time = true;
-    bool week = true;
+    bool time = false;
+    bool week = false;
 };
 
 // Tab "系统设置". Its captions follow the picked date: a past date is where counting starts, a

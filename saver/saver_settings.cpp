@@ -4,23 +4,10 @@
 #include "settings/setting_keys.h"
 #include "settings/settings_reader.h"
 
-namespace {
-
-// The look of a saver label before its stored style is read.
-LabelStyle SaverLabelStart(bool textured)
-{
-    LabelStyle style;
-    style.effect.Shadow.Enabled = true;
-    style.effect.Texture.Enabled = textured;
-    return style;
-}
-
-}  // namespace
-
 SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
                                 const std::string& appDirectory)
 {
-    const ReaderSettings read(file, SettingReader::Saver, {screenHeight, appDirectory});
+    const ReaderSettings read(file, {screenHeight, appDirectory});
 
     SaverSettings settings;
     settings.settingsProblem = file.problem();
@@ -35,11 +22,9 @@ SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
                                                           {&settings.nStyle, "N"},
                                                           {&settings.startEndStyle, "StartEnd"},
                                                           {&settings.weekStyle, "Week"}};
-    for (const auto& [style, section] : styles) {
-        *style = SaverLabelStart(style != &settings.startEndStyle);
+    for (const auto& [style, section] : styles)
         if (std::optional<std::string> problem = LoadLabelStyle(file, *style, section))
             settings.textureProblems.push_back(std::move(*problem));
-    }
 
     settings.tops = {read.integer(Setting::TitleTop), read.integer(Setting::NTop),
                      read.integer(Setting::StartEndTop), read.integer(Setting::LtwTop)};

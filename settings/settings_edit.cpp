@@ -3,6 +3,8 @@
 #include "platform/app_directory.h"
 #include "platform/regional_format.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string KeyDescription(const std::string& section, const std::string& key)
@@ -77,10 +79,19 @@ void SettingsEdit::WriteDate(const std::string& section, const std::string& key,
 
 void SettingsEdit::WriteSideFile(const std::string& name, std::string bytes)
 {
+    std::erase(removedSideFiles_, name);
     for (SideFile& file : sideFiles_)
         if (file.name == name) {
             file.bytes = std::move(bytes);
             return;
         }
     sideFiles_.push_back({name, std::move(bytes)});
+}
+
+void SettingsEdit::RemoveSideFile(const std::string& name)
+{
+    std::erase_if(sideFiles_, [&](const SideFile& file) { return file.name == name; });
+    if (std::find(removedSideFiles_.begin(), removedSideFiles_.end(), name) ==
+        removedSideFiles_.end())
+        removedSideFiles_.push_back(name);
 }

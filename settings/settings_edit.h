@@ -68,6 +68,8 @@ public:
     // The text with every write so far.
     const IniDocument& document() const { return document_; }
     const std::vector<SideFile>& sideFiles() const { return sideFiles_; }
+    // The side files the save removes, by name.
+    const std::vector<std::string>& removedSideFiles() const { return removedSideFiles_; }
 
     // Each throws SettingsEncodingError for text the file cannot hold; the text stays as it was.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
@@ -77,9 +79,13 @@ public:
     void WriteDate(const std::string& section, const std::string& key, DateTime value);
     // Sets the bytes of a side file; a second write of the same name replaces the first.
     void WriteSideFile(const std::string& name, std::string bytes);
+    // Removes a side file with the save (a texture picture the user cleared); the last of a write
+    // and a removal of the same name counts.
+    void RemoveSideFile(const std::string& name);
 
 private:
     std::string path_;
     IniDocument document_;
     std::vector<SideFile> sideFiles_;
+    std::vector<std::string> removedSideFiles_;
 };

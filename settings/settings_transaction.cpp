@@ -4,6 +4,7 @@
 #include "settings/file_replacement.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <utility>
@@ -269,6 +270,8 @@ void SettingsTransaction::Commit()
             discardAll();
             throw SettingsWriteError(edit_->path());
         }
+        if (const std::optional<std::string> failed = RemoveSideFiles())
+            throw SettingsWriteError(*failed, "the file could not be removed");
         return;
     }
     // The journal is always a new file of this user's own: whatever lies under its name, a link
@@ -295,6 +298,22 @@ void SettingsTransaction::Commit()
     if (failed)
         throw SettingsWriteError(*failed);
     unlink(journalPath.c_str());
+    if (const std::optional<std::string> removal = RemoveSideFiles())
+        throw SettingsWriteError(*removal, "the file could not be removed");
+}
+
+std::optional<std::string> SettingsTransaction::RemoveSideFiles() const
+{
+    // Removed once the new settings are in place: the settings written with a removal no longer
+    // ask for the file (a cleared texture is written switched off), so a save killed before this
+    // point leaves a file that nothing shows.
+    std::optional<std::string> failed;
+    for (const std::string& name : edit_->removedSideFiles()) {
+        const std::string path = edit_->directory() + name;
+        if (unlink(path.c_str()) != 0 && errno != ENOENT && !failed)
+            failed = path;
+    }
+    return failed;
 }
 
 void FinishInterruptedSave(const std::string& settingsPath)

@@ -48,11 +48,16 @@ public:
     // The changes to make; nothing reaches the disk before Commit().
     SettingsEdit& edit() { return *edit_; }
 
-    // Writes the settings file and its side files. Throws SettingsWriteError naming the first
-    // file that could not be written; every file is then as it was before.
+    // Writes the settings file and its side files, then removes the side files the edit removes.
+    // Throws SettingsWriteError naming the first file that could not be written; every file is
+    // then as it was before. A side file that cannot be removed is named the same way, after the
+    // rest was written.
     void Commit();
 
 private:
+    // Removes the edit's removed side files; the first that stays, if any.
+    std::optional<std::string> RemoveSideFiles() const;
+
     std::unique_ptr<FileLock> lock_;
     std::optional<SettingsEdit> edit_;
 };

@@ -11,26 +11,32 @@
 #include "settings/file_lock.h"
 #include "settings/label_style_persistence.h"
 #include "settings/setting_keys.h"
+#include "settings/settings_edit.h"
 #include "settings/settings_file.h"
 #include "settings/settings_transaction.h"
+#include "settings/settings_reader.h"
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFocusEvent>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -127,8 +133,7 @@ protected:
 
     int readInt(Setting setting) const
     {
-        return ReadIntegerSetting(SettingsReader::Load(iniPath()), setting, SettingReader::Saver,
-                                  context());
+        return ReadIntegerSetting(SettingsReader::Load(iniPath()), setting, context());
     }
 
     TempDir dir;
@@ -184,13 +189,13 @@ TEST_F(SettingsDialog, OpensWithoutASettingsFileShowingTheDefaults)
     EXPECT_EQ(find<QLabel>(w, "lbl_first")->text(), QStringLiteral("第"));
     EXPECT_EQ(find<QLabel>(w, "lbl_start")->text(), QStringLiteral(" 起始日期"));
     EXPECT_FALSE(check(w, "chk_addone")->isChecked());
-    EXPECT_FALSE(check(w, "cb_lunar")->isChecked());
+    EXPECT_TRUE(check(w, "cb_lunar")->isChecked());
     EXPECT_TRUE(check(w, "chk_time")->isChecked());
     EXPECT_TRUE(check(w, "chk_week")->isChecked());
 
     EXPECT_TRUE(find<QRadioButton>(w, "RB_water")->isChecked());
     EXPECT_FALSE(find<QRadioButton>(w, "RB_Pure")->isChecked());
-    EXPECT_EQ(find<DirectoryEdit>(w, "WaterDirectory")->text().toStdString(), dir.path() + "//pic");
+    EXPECT_EQ(find<DirectoryEdit>(w, "WaterDirectory")->text().toStdString(), dir.path() + "/pic");
     EXPECT_TRUE(check(w, "cb_Mouse_Close")->isChecked());
     auto* interval = find<QComboBox>(w, "cbb_inter_pic");
     EXPECT_EQ(interval->currentText(), QStringLiteral("1min"));
@@ -206,21 +211,21 @@ TEST_F(SettingsDialog, OpensWithoutASettingsFileShowingTheDefaults)
     EXPECT_EQ(spin(w, "ScrollDelay")->value(), 60);
     EXPECT_EQ(spin(w, "SE_step")->value(), 1);
     for (const char* name : {"logo_Left", "logo_Top", "logo_width", "logo_height"})
-        EXPECT_EQ(spin(w, name)->value(), 100) << name;
+        EXPECT_EQ(spin(w, name)->value(), 30) << name;
 
-    // The carriers start from construction defaults: no shadow, no texture.
+    // The carriers start with the saver's look: a shadow, and a texture on all but the range.
     for (const LabelStyle* carrier :
          {&setup->titleStyle(), &setup->nStyle(), &setup->startEndStyle(), &setup->weekStyle()}) {
         EXPECT_EQ(carrier->font.Name, "宋体");
         EXPECT_EQ(carrier->font.Size, 48);
-        EXPECT_FALSE(carrier->effect.Shadow.Enabled);
-        EXPECT_FALSE(carrier->effect.Texture.Enabled);
+        EXPECT_TRUE(carrier->effect.Shadow.Enabled);
+        EXPECT_EQ(carrier->effect.Texture.Enabled, carrier != &setup->startEndStyle());
     }
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(SettingsDialog, DefaultPositionsFollowTheScreenHeightWithinTheSpinRange)
+TEST_F(SettingsDialog, DefaultPositionsFollowTheScreenHeightAsTheSaverPlacesThem)
 {
     struct Case {
         int height;
@@ -229,8 +234,8 @@ TEST_F(SettingsDialog, DefaultPositionsFollowTheScreenHeightWithinTheSpinRange)
     const Case cases[] = {
         {1080, 162, 432, 734, 864},
         {768, 115, 307, 522, 614},
-        {600, 100, 240, 408, 480},    // 90 is below the range
-        {1440, 216, 576, 979, 1000},  // 1152 is above it
+        {600, 90, 240, 408, 480},     // below the classic range of 100 to 1000
+        {1440, 216, 576, 979, 1152},  // above it
     };
     for (const Case& c : cases) {
         screenHeight = c.height;
@@ -262,37 +267,36 @@ TEST_F(SettingsDialog, SaveWithoutChangesWritesEveryKeyInOrderWithTheDefaults)
 
     // What the saver reads now is what the dialog showed.
     const SettingsReader file = SettingsReader::Load(iniPath());
-    const DefaultContext none{0,
-                              "/nowhere/"};  // saver defaults would differ: they must not be used
-    const auto str = [&](Setting s) {
-        return ReadStringSetting(file, s, SettingReader::Saver, none);
-    };
+    // Defaults for no screen and another folder: every value must come from the file.
+    const DefaultContext none{0, "/nowhere/"};
+    const auto str = [&](Setting s) { return ReadStringSetting(file, s, none); };
     // Booleans included: each must stand as the integer 1 or 0.
     const auto num = [&](Setting s) {
         return file.ReadInteger(KeyInfo(s).section, KeyInfo(s).key, -1);
     };
     EXPECT_EQ(str(Setting::Title), "Tarnik工作室成立至今");
     EXPECT_EQ(str(Setting::DH), "第");
-    EXPECT_EQ(ReadDateSetting(file, Setting::StartDate, SettingReader::Saver, none),
-              EncodeDate(2004, 10, 2));
-    EXPECT_EQ(str(Setting::WaterDirectory), dir.path() + "//pic");
+    EXPECT_EQ(ReadDateSetting(file, Setting::StartDate, none), EncodeDate(2004, 10, 2));
+    EXPECT_EQ(str(Setting::WaterDirectory), dir.path() + "/pic");
     const std::pair<Setting, int> numbers[] = {
-        {Setting::AddOne, 0},         {Setting::Lunar, 0},       {Setting::Time, 1},
+        {Setting::AddOne, 0},         {Setting::Lunar, 1},       {Setting::Time, 1},
         {Setting::Week, 1},           {Setting::TitleTop, 162},  {Setting::NTop, 432},
         {Setting::StartEndTop, 734},  {Setting::LtwTop, 864},    {Setting::Mode, 0},
         {Setting::OnMouseClose, 1},   {Setting::RandomPic, 0},   {Setting::WaterRandomInterval, 60},
         {Setting::BKColor, 15780518}, {Setting::RandomBk, 0},    {Setting::PureRandomInterval, 10},
         {Setting::Scroll, 1},         {Setting::RepeatDelay, 5}, {Setting::ScrollDelay, 60},
-        {Setting::Step, 1},           {Setting::LogoLeft, 100},  {Setting::LogoTop, 100},
-        {Setting::LogoWidth, 100},    {Setting::LogoHeight, 100}};
+        {Setting::Step, 1},           {Setting::LogoLeft, 30},   {Setting::LogoTop, 30},
+        {Setting::LogoWidth, 30},     {Setting::LogoHeight, 30}};
     for (const auto& [setting, value] : numbers)
         EXPECT_EQ(num(setting), value) << KeyInfo(setting).section << "/" << KeyInfo(setting).key;
 
-    // Every style section now holds the carriers' construction defaults: shadow and texture off.
-    for (const char* section : {"Title", "N", "StartEnd", "Week"}) {
+    // Every style section now holds the look the saver showed: the shadow on, the texture on for
+    // all but the date range.
+    for (const char* section : LabelStyleSections()) {
         EXPECT_EQ(KeysOf(text, section).size(), 24u) << section;
-        EXPECT_EQ(file.ReadInteger(section, "Shadow", -1), 0) << section;
-        EXPECT_EQ(file.ReadInteger(section, "Texture", -1), 0) << section;
+        EXPECT_EQ(file.ReadInteger(section, "Shadow", -1), 1) << section;
+        EXPECT_EQ(file.ReadInteger(section, "Texture", -1), std::string(section) != "StartEnd")
+            << section;
         EXPECT_EQ(file.ReadString(section, "FontName", ""), "宋体") << section;
     }
 }
@@ -354,19 +358,12 @@ TEST_F(SettingsDialog, SaveAfterChangingEveryControlStoresWhatTheSaverThenReads)
     ASSERT_TRUE(messages.empty());
 
     const SettingsReader file = SettingsReader::Load(iniPath());
-    const auto str = [&](Setting s) {
-        return ReadStringSetting(file, s, SettingReader::Saver, context());
-    };
-    const auto num = [&](Setting s) {
-        return ReadIntegerSetting(file, s, SettingReader::Saver, context());
-    };
-    const auto flag = [&](Setting s) {
-        return ReadBoolSetting(file, s, SettingReader::Saver, context());
-    };
+    const auto str = [&](Setting s) { return ReadStringSetting(file, s, context()); };
+    const auto num = [&](Setting s) { return ReadIntegerSetting(file, s, context()); };
+    const auto flag = [&](Setting s) { return ReadBoolSetting(file, s, context()); };
     EXPECT_EQ(str(Setting::Title), "公司成立");  // leading blanks never survive a read
     EXPECT_EQ(str(Setting::DH), "剩");
-    EXPECT_EQ(ReadDateSetting(file, Setting::StartDate, SettingReader::Saver, context()),
-              EncodeDate(2030, 2, 28));
+    EXPECT_EQ(ReadDateSetting(file, Setting::StartDate, context()), EncodeDate(2030, 2, 28));
     EXPECT_TRUE(flag(Setting::AddOne));
     EXPECT_TRUE(flag(Setting::Lunar));
     EXPECT_FALSE(flag(Setting::Time));
@@ -410,7 +407,7 @@ TEST_F(SettingsDialog, SaveAfterChangingEveryControlStoresWhatTheSaverThenReads)
     LabelStyle n;
     EXPECT_FALSE(LoadLabelStyle(file, n, "N"));
     EXPECT_EQ(n.font.Name, "宋体");
-    EXPECT_FALSE(n.effect.Shadow.Enabled);
+    EXPECT_TRUE(n.effect.Shadow.Enabled);  // as the saver showed it
     EXPECT_FALSE(std::filesystem::exists(dir.file("N.jpg")));
 }
 
@@ -623,7 +620,7 @@ TEST_F(SettingsDialog, StoredValuesOutsideTheSpinRangesShowAndSaveAsTheNearerBou
     };
     const Case cases[] = {
         {"System", "Title_top", 50, "SE_title", 100, Setting::TitleTop},
-        {"System", "LTW", 1152, "SE_Time", 1000, Setting::LtwTop},
+        {"System", "LTW", 1152, "SE_Time", 1080, Setting::LtwTop},  // the screen's bottom
         {"System", "N_top", -3, "SE_n", 100, Setting::NTop},
         {"LOGO", "Left", 0, "logo_Left", 1, Setting::LogoLeft},
         {"LOGO", "Top", 2500, "logo_Top", 2000, Setting::LogoTop},
@@ -658,8 +655,8 @@ TEST_F(SettingsDialog, TypedValuesOutsideTheRangeAreSavedAsTheNearerBound)
         int stored;
     };
     const Case cases[] = {
-        {"SE_Se", "1500", Setting::StartEndTop, 1000},
-        {"SE_Time", "2000", Setting::LtwTop, 1000},
+        {"SE_Se", "1500", Setting::StartEndTop, 1080},  // the screen's bottom
+        {"SE_Time", "2000", Setting::LtwTop, 1080},
         {"SE_title", "50", Setting::TitleTop, 100},
         {"SE_n", "640", Setting::NTop, 640},
         {"logo_Top", "123456789012", Setting::LogoTop, 2000},
@@ -1010,4 +1007,202 @@ TEST_F(SettingsDialog, AnUndecodableTextureIsReportedAndTheRestStillLoads)
     EXPECT_EQ(setup->weekStyle().font.Size, 22);
     EXPECT_TRUE(setup->weekStyle().effect.Texture.Picture.isEmpty());
     EXPECT_EQ(spin(*setup, "SE_step")->value(), 2);
+}
+
+namespace {
+
+// Everything the saver takes from a settings folder, as text: each key of the table as the saver
+// reads it, and each label style as it would be written again, its texture picture included.
+std::string SaverView(const std::string& iniPath, const DefaultContext& context)
+{
+    const SettingsReader file = SettingsReader::Load(iniPath);
+    std::string view;
+    for (const SettingKeyInfo& info : AllSettingKeys()) {
+        view += std::string(info.section) + "/" + info.key + "=";
+        switch (info.type) {
+        case SettingType::String:
+            view += ReadStringSetting(file, info.id, context);
+            break;
+        case SettingType::Integer:
+            view += std::to_string(ReadIntegerSetting(file, info.id, context));
+            break;
+        case SettingType::Boolean:
+            view += std::to_string(ReadBoolSetting(file, info.id, context));
+            break;
+        case SettingType::Date:
+            view += std::to_string(ReadDateSetting(file, info.id, context));
+            break;
+        }
+        view += "\n";
+    }
+    for (const char* section : LabelStyleSections()) {
+        LabelStyle style;
+        EXPECT_EQ(LoadLabelStyle(file, style, section), std::nullopt);
+        SettingsEdit written(iniPath, IniDocument());
+        SaveLabelStyle(written, style, section);
+        view += written.document().ToBytes();
+        for (const SideFile& side : written.sideFiles())
+            view += side.name + " " + std::to_string(std::hash<std::string>()(side.bytes)) + "\n";
+    }
+    return view;
+}
+
+}  // namespace
+
+TEST_F(SettingsDialog, OkWithoutChangesLeavesTheSaverAsItWas)
+{
+    // A first run (no settings file, a texture picture beside the program), and a file the Windows
+    // program wrote, whose keys keep their meaning; on screens whose default line positions lie
+    // below, inside and above the classic range of 100 to 1000.
+    for (const bool windowsFile : {false, true}) {
+        for (const int height : {600, 1080, 1440}) {
+            const std::string label =
+                (windowsFile ? "Windows file, " : "first run, ") + std::to_string(height);
+            for (const char* name : {"ScreenSaver.ini", "N.jpg", "Week.jpg"})
+                std::filesystem::remove(dir.file(name));
+            if (windowsFile) {
+                SettingsFile file = seed();
+                file.WriteBool("System", "Lunar", false);
+                for (const char* key : {"Left", "Top", "Width", "Height"})
+                    file.WriteInteger("LOGO", key, 100);
+                file.WriteString("N", "FontName", "黑体");
+                file.WriteBool("N", "Shadow", false);
+                file.WriteBool("N", "Texture", false);
+                file.WriteBool("Week", "Texture", true);
+                WriteFileBytes(dir.file("Week.jpg"), EncodeJpeg(Swatch(Qt::blue)).toStdString());
+            } else {
+                WriteFileBytes(dir.file("N.jpg"), EncodeJpeg(Swatch(Qt::red)).toStdString());
+            }
+            const DefaultContext screen{height, appDirectory()};
+            const std::string before = SaverView(iniPath(), screen);
+
+            screenHeight = height;
+            auto setup = open();
+            QTest::mouseClick(find<QPushButton>(*setup, "btn_save"), Qt::LeftButton);
+            ASSERT_TRUE(errors.empty()) << label << ": " << errors.front().toStdString();
+            EXPECT_EQ(setup->result(), QDialog::Accepted) << label;
+            EXPECT_EQ(SaverView(iniPath(), screen), before) << label;
+        }
+    }
+}
+
+TEST_F(SettingsDialog, AClearedTextureIsGoneAfterOkAndUntouchedAfterCancel)
+{
+    const std::string title = EncodeJpeg(Swatch(Qt::red)).toStdString();
+    const std::string n = EncodeJpeg(Swatch(Qt::green)).toStdString();
+    for (const char* button : {"btn_save", "btn_quit"}) {
+        SCOPED_TRACE(button);
+        std::filesystem::remove(iniPath());
+        seed().WriteInteger("Title", "TextureMode", tmStretched);
+        WriteFileBytes(dir.file("Title.jpg"), title);
+        WriteFileBytes(dir.file("N.jpg"), n);
+        const std::string before = ReadFileBytes(iniPath());
+
+        auto setup = open();
+        ASSERT_FALSE(setup->titleStyle().effect.Texture.Picture.isEmpty());
+        fontDialog = [this](FontEffectDialog& dialog) {
+            dialog.show();
+            QTest::mouseClick(find<QPushButton>(dialog, "clearTexture"), Qt::LeftButton);
+            // What the dialog then shows is what will be saved: no picture, no texture.
+            EXPECT_FALSE(find<QGroupBox>(dialog, "texture")->isChecked());
+            EXPECT_EQ(find<QLabel>(dialog, "texturePreview")->text(), QStringLiteral("无"));
+            QTest::mouseClick(find<QPushButton>(dialog, "ok"), Qt::LeftButton);
+            return dialog.result() == QDialog::Accepted;
+        };
+        find<QTabWidget>(*setup, "pgc1")->setCurrentIndex(1);
+        QTest::mouseClick(find<QPushButton>(*setup, "btn_font_title"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(*setup, button), Qt::LeftButton);
+        ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+
+        EXPECT_EQ(ReadFileBytes(dir.file("N.jpg")), n);  // another style's picture stays
+        if (std::string(button) == "btn_quit") {
+            EXPECT_EQ(ReadFileBytes(iniPath()), before);
+            EXPECT_EQ(ReadFileBytes(dir.file("Title.jpg")), title);
+            continue;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("Title.jpg")));
+        const SettingsReader file = SettingsReader::Load(iniPath());
+        EXPECT_EQ(file.ReadInteger("Title", "Texture", -1), 0);
+        LabelStyle saver;
+        LoadLabelStyle(file, saver, "Title");
+        EXPECT_TRUE(saver.effect.Texture.Picture.isEmpty());
+        EXPECT_EQ(saver.effect.Texture.Mode, tmStretched);  // the rest of the style stays
+        // The next dialog opens without the picture and keeps it away.
+        auto again = open();
+        EXPECT_TRUE(again->titleStyle().effect.Texture.Picture.isEmpty());
+        again->btn_saveClick();
+        EXPECT_FALSE(std::filesystem::exists(dir.file("Title.jpg")));
+    }
+}
+
+TEST_F(SettingsDialog, TheAboutTabShowsTheProgramsOwnIcon)
+{
+    auto setup = open();
+    const QImage shown =
+        find<QLabel>(*setup, "Image1")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(55, 55));
+    // The icon the install puts into the icon theme and the windows carry, drawn at that size.
+    QSvgRenderer svg(
+        QDir::cleanPath(QStringLiteral(TARNIK_TEST_DATA_DIR "/../../packaging/tarnik-saver.svg")));
+    ASSERT_TRUE(svg.isValid());
+    QImage icon(55, 55, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    svg.render(&painter);
+    painter.end();
+    EXPECT_EQ(shown, icon.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(SettingsDialog, AFacePickedFromTheFaceListIsStoredUnderTheNameShown)
+{
+    // The face list of the font-and-effect dialog, used with the mouse or the keyboard as a user
+    // looks for 楷体: the file keeps the Windows face name, or the installed family chosen.
+    struct Case {
+        bool typed;  // the start of a name typed into the list, else the entry clicked
+        const char* face;
+    };
+    const Case cases[] = {{false, "楷体"}, {false, "微软雅黑"}, {false, "宋体"}, {true, "Noto"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const QString face = QString::fromUtf8(c.face);
+        QString chosen;
+        std::filesystem::remove(iniPath());
+        seed().WriteString("N", "FontName", "黑体");
+        auto setup = open();
+        std::string sampleFace;
+        fontDialog = [&](FontEffectDialog& dialog) {
+            dialog.show();
+            auto* faces = find<QComboBox>(dialog, "fontName");
+            EXPECT_EQ(faces->currentText(), QStringLiteral("黑体"));
+            if (c.typed) {
+                faces->setFocus();
+                QTest::keyClicks(faces, face);
+            } else {
+                QTest::mouseClick(faces, Qt::LeftButton);  // opens the list
+                QAbstractItemView* list = faces->view();
+                EXPECT_TRUE(list->isVisible());
+                const QModelIndex entry = faces->model()->index(faces->findText(face), 0);
+                list->scrollTo(entry);
+                // A release right after the list opened belongs to the opening click.
+                QTest::qWait(QApplication::doubleClickInterval() + 50);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(entry).center());
+                EXPECT_FALSE(list->isVisible());
+            }
+            chosen = faces->currentText();
+            EXPECT_TRUE(chosen.startsWith(face)) << chosen.toStdString();
+            sampleFace = dialog.sample().font().Name;
+            QTest::mouseClick(find<QPushButton>(dialog, "ok"), Qt::LeftButton);
+            return dialog.result() == QDialog::Accepted;
+        };
+        find<QTabWidget>(*setup, "pgc1")->setCurrentIndex(1);
+        QTest::mouseClick(find<QPushButton>(*setup, "btn_font_n"), Qt::LeftButton);
+        EXPECT_EQ(sampleFace, chosen.toStdString());  // the sample follows the list
+        QTest::mouseClick(find<QPushButton>(*setup, "btn_save"), Qt::LeftButton);
+        ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+        const SettingsReader file = SettingsReader::Load(iniPath());
+        EXPECT_EQ(file.ReadString("N", "FontName", ""), chosen.toStdString());
+        EXPECT_EQ(file.ReadString("Title", "FontName", ""), "宋体");  // only that style changed
+    }
 }

@@ -698,3 +698,34 @@ TEST(SettingsTransaction, AJournalIsFlushedWithTheFilesItNamesBeforeTheSaveCount
     })) << "the folder, once the journal is in place";
     EXPECT_EQ(ReadFileBytes(folder + "/Title.jpg"), "picture");
 }
+
+TEST(SettingsTransaction, ASideFileRemovedWithASaveGoesWithItAndALaterWriteKeepsIt)
+{
+    TempDir dir;
+    const std::string path = dir.file("ScreenSaver.ini");
+    for (const char* name : {"Title.jpg", "N.jpg"})
+        WriteFileBytes(dir.file(name), "old picture");
+    {
+        SettingsTransaction save(path);
+        save.edit().WriteInteger("Title", "Texture", 0);
+        save.edit().RemoveSideFile("Title.jpg");
+        save.edit().RemoveSideFile("Week.jpg");  // never there: nothing to do
+        save.edit().WriteSideFile("N.jpg", "new picture");
+        save.edit().RemoveSideFile("N.jpg");
+        save.edit().WriteSideFile("N.jpg", "newer picture");  // the last word counts
+        save.Commit();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Title.jpg")));
+    EXPECT_EQ(ReadFileBytes(dir.file("N.jpg")), "newer picture");
+    EXPECT_EQ(SettingsReader::Load(path).ReadInteger("Title", "Texture", -1), 0);
+
+    // A save that fails before its settings are written removes nothing.
+    std::filesystem::create_directory(dir.file("Week.jpg"));  // no file can be written there
+    {
+        SettingsTransaction save(path);
+        save.edit().RemoveSideFile("N.jpg");
+        save.edit().WriteSideFile("Week.jpg", "picture");
+        EXPECT_THROW(save.Commit(), SettingsWriteError);
+    }
+    EXPECT_EQ(ReadFileBytes(dir.file("N.jpg")), "newer picture");
+}

@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -720,6 +722,130 @@ TEST_F(SettingsDialog, CaptionsFollowWhetherTheDateIsADeadline)
     }
     // The prefix the saver uses is the user's; the captions only suggest it.
     EXPECT_EQ(find<QLineEdit>(*setup, "edt_di_hai")->text(), QStringLiteral("第"));
+}
+
+TEST_F(SettingsDialog, ATypedStartDateIsStoredYearFirstAndRelabelsTheCaptions)
+{
+    // How the field is entered; the whole date is selected each way, so typing replaces it.
+    enum class Entry { Tab, ClickAndSelectAll, TripleClick };
+    // What is typed key by key; then the field is left by Tab and 确定 clicked, or Enter confirms.
+    struct Case {
+        const char* typed;
+        const char* stored;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"2030/1/1", "2030/1/1", "截止日期"},
+        {"2030-1-1", "2030/1/1", "截止日期"},
+        {"2030/10/11", "2030/10/11", "截止日期"},
+        {"2030.01.09", "2030/1/9", "截止日期"},
+        {"1999/12/31", "1999/12/31", " 起始日期"},
+        {"2030/2/30", "2004/10/2", " 起始日期"},  // no such day: the shown date stays
+        {"2030/1", "2004/10/2", " 起始日期"},     // half a date likewise
+    };
+    for (const Entry entry : {Entry::Tab, Entry::ClickAndSelectAll, Entry::TripleClick}) {
+        for (const bool byEnter : {false, true}) {
+            for (const Case& c : cases) {
+                const std::string label = std::to_string(static_cast<int>(entry)) + " " + c.typed +
+                                          (byEnter ? " Enter" : " Tab");
+                std::filesystem::remove(iniPath());
+                auto setup = open();
+                setup->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
+                auto* picker = find<QDateEdit>(*setup, "DateTimePicker");
+                auto* text = picker->findChild<QLineEdit*>();
+                ASSERT_TRUE(text);
+                switch (entry) {
+                case Entry::Tab:
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    break;
+                case Entry::ClickAndSelectAll:
+                    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(20, text->height() / 2));
+                    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+                    break;
+                case Entry::TripleClick:
+                    QTest::mouseDClick(text, Qt::LeftButton, {}, QPoint(20, text->height() / 2));
+                    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(20, text->height() / 2));
+                    break;
+                }
+                ASSERT_TRUE(picker->hasFocus()) << label;
+                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+                if (byEnter) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                } else {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    EXPECT_FALSE(picker->hasFocus()) << label;
+                    EXPECT_EQ(find<QLabel>(*setup, "lbl_start")->text(),
+                              QString::fromUtf8(c.caption))
+                        << label;
+                    find<QPushButton>(*setup, "btn_save")->click();
+                }
+                EXPECT_EQ(setup->result(), QDialog::Accepted) << label;
+                EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "StartDate", ""), c.stored)
+                    << label;
+            }
+        }
+    }
+}
+
+TEST_F(SettingsDialog, ArrowKeysStepTheYearMonthOrDayUnderTheCursor)
+{
+    struct Case {
+        std::vector<Qt::Key> keys;  // after the field is entered by Tab
+        QDate shown;
+    };
+    const Case cases[] = {
+        {{Qt::Key_Up}, QDate(2005, 10, 2)},
+        {{Qt::Key_Down, Qt::Key_Down}, QDate(2002, 10, 2)},
+        {{Qt::Key_End, Qt::Key_Down}, QDate(2004, 10, 1)},
+        {{Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+          Qt::Key_Up, Qt::Key_Up, Qt::Key_Up},
+         QDate(2005, 1, 2)},
+        // A stepped field stays selected: digits typed next replace it.
+        {{Qt::Key_End, Qt::Key_Up, Qt::Key_1, Qt::Key_5}, QDate(2004, 10, 15)},
+    };
+    for (const Case& c : cases) {
+        auto setup = open();
+        setup->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
+        auto* picker = find<QDateEdit>(*setup, "DateTimePicker");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(picker->hasFocus());
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(picker, key);
+        QTest::keyClick(picker, Qt::Key_Tab);
+        EXPECT_EQ(picker->date(), c.shown) << c.keys.size();
+    }
+}
+
+TEST_F(SettingsDialog, TheDropDownCalendarIsHeadedAsTheLocaleWritesAMonth)
+{
+    struct Case {
+        const char* locale;
+        const char* first;  // left of the two heading buttons, then right
+        const char* second;
+        const char* nextMonth;
+    };
+    const Case cases[] = {
+        {"zh_CN", "2004年", "10月", "11月"},
+        {"en_US", "October", "2004", "November"},
+    };
+    for (const Case& c : cases) {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        auto setup = open();
+        QCalendarWidget* calendar = find<QDateEdit>(*setup, "DateTimePicker")->calendarWidget();
+        ASSERT_TRUE(calendar) << c.locale;
+        auto* month = find<QToolButton>(*calendar, "qt_calendar_monthbutton");
+        auto* year = find<QToolButton>(*calendar, "qt_calendar_yearbutton");
+        auto* bar = find<QWidget>(*calendar, "qt_calendar_navigationbar");
+        const bool yearFirst = bar->layout()->indexOf(year) < bar->layout()->indexOf(month);
+        EXPECT_EQ((yearFirst ? year : month)->text(), QString::fromUtf8(c.first)) << c.locale;
+        EXPECT_EQ((yearFirst ? month : year)->text(), QString::fromUtf8(c.second)) << c.locale;
+        calendar->showNextMonth();
+        EXPECT_EQ(month->text(), QString::fromUtf8(c.nextMonth)) << c.locale;
+        QLocale::setDefault(before);
+    }
 }
 
 TEST_F(SettingsDialog, AStoredFutureDateLabelsTheDeadlineFromTheStart)

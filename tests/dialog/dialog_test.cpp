@@ -375,7 +375,7 @@ TEST_F(SettingsDialog, SaveAfterChangingEveryControlStoresWhatTheSaverThenReads)
     EXPECT_EQ(str(Setting::WaterDirectory), "/srv/图片");
     EXPECT_FALSE(flag(Setting::OnMouseClose));
     EXPECT_TRUE(flag(Setting::RandomPic));
-    EXPECT_EQ(num(Setting::WaterRandomInterval), 1000);  // "10min"
+    EXPECT_EQ(num(Setting::WaterRandomInterval), 600);  // "10min"
     EXPECT_EQ(num(Setting::BKColor), ColorToWindows(QColor(1, 2, 3)));
     EXPECT_TRUE(flag(Setting::RandomBk));
     EXPECT_EQ(num(Setting::PureRandomInterval), 60);
@@ -532,28 +532,37 @@ TEST_F(SettingsDialog, EachFontButtonEditsItsOwnStyleStartingFromIt)
 
 TEST_F(SettingsDialog, PictureIntervalsMapToTheListAndOthersStayAsStored)
 {
+    // A choice is made with the keyboard on the focused list: Home, then Down `downs` times.
     struct Case {
         int stored;
         QString shown;
-        int choose;
+        int downs;
         int saved;
     };
     const Case cases[] = {
         {30, QStringLiteral("30s"), -1, 30},
         {300, QStringLiteral("5min"), -1, 300},
-        {1000, QStringLiteral("10min"), -1, 1000},
-        {90, QString(), -1, 90},    // no entry: untouched by OK
-        {600, QString(), -1, 600},  // "10min" is stored as 1000, so 600 has no entry either
-        {600, QString(), 5, 1000},
-        {90, QString(), 2, 120},
+        {600, QStringLiteral("10min"), -1, 600},
+        {1000, QStringLiteral("10min"), -1, 600},  // earlier versions wrote ten minutes so
+        {90, QString(), -1, 90},                   // no entry: untouched by OK
+        {90, QString(), 5, 600},
+        {1000, QStringLiteral("10min"), 2, 120},
     };
     for (const Case& c : cases) {
         seed().WriteInteger("Water", "Random_Inteval", c.stored);
+        seed().WriteBool("Water", "Random_pic", true);
         auto setup = open();
+        setup->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
         auto* list = find<QComboBox>(*setup, "cbb_inter_pic");
         EXPECT_EQ(list->currentText(), c.shown) << c.stored;
-        if (c.choose >= 0)
-            list->setCurrentIndex(c.choose);
+        if (c.downs >= 0) {
+            find<QTabWidget>(*setup, "pgc1")->setCurrentIndex(2);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Home);
+            for (int i = 0; i < c.downs; ++i)
+                QTest::keyClick(list, Qt::Key_Down);
+        }
         setup->btn_saveClick();
         EXPECT_EQ(readInt(Setting::WaterRandomInterval), c.saved) << c.stored;
     }

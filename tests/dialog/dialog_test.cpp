@@ -827,6 +827,26 @@ TEST_F(SettingsDialog, ArrowKeysStepTheYearMonthOrDayUnderTheCursor)
     }
 }
 
+TEST_F(SettingsDialog, ADatePickedInTheDropDownCalendarIsStored)
+{
+    auto setup = open();
+    setup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
+    auto* picker = find<QDateEdit>(*setup, "DateTimePicker");
+    // The drop-down button sits at the right end of the field.
+    QTest::mouseClick(picker, Qt::LeftButton, {},
+                      QPoint(picker->width() - 6, picker->height() / 2));
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    auto* days = find<QWidget>(*calendar, "qt_calendar_calendarview");
+    QTest::keyClick(days, Qt::Key_Down);  // a week later
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(picker->date(), QDate(2004, 10, 9));
+    find<QPushButton>(*setup, "btn_save")->click();
+    EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "StartDate", ""), "2004/10/9");
+}
+
 TEST_F(SettingsDialog, TheDropDownCalendarIsHeadedAsTheLocaleWritesAMonth)
 {
     struct Case {

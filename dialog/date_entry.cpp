@@ -35,6 +35,20 @@ std::vector<NumberRun> NumberRuns(const QString& text)
     return runs;
 }
 
+// A Chinese input method types full-width digits and marks ("２０３０／１／１") or the date in
+// words ("2030年1月1日"); both become the date's plain form as they are typed.
+void ToPlainDate(QString& text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() >= 0xFF0D && c.unicode() <= 0xFF19)  // full-width "-./0123456789"
+            c = QChar(c.unicode() - 0xFF00 + 0x20);
+        else if (c == u'年' || c == u'月')
+            c = u'/';
+    }
+    if (text.endsWith(u'日'))
+        text.chop(1);
+}
+
 // Text on its way to a date: ASCII digits in at most three numbers of at most four digits, and
 // between them at most two of the characters dates are written with ("2030/", "2. 10. ").
 bool CouldBecomeADate(const QString& text)
@@ -115,8 +129,10 @@ std::optional<QDate> DateEntry::typedDate(const QString& text) const
     return day;
 }
 
-QValidator::State DateEntry::validate(QString& text, int&) const
+QValidator::State DateEntry::validate(QString& text, int& pos) const
 {
+    ToPlainDate(text);
+    pos = std::min(pos, static_cast<int>(text.size()));
     if (typedDate(text))
         return QValidator::Acceptable;
     return CouldBecomeADate(text.trimmed()) ? QValidator::Intermediate : QValidator::Invalid;

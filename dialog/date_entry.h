@@ -1,6 +1,6 @@
 #pragma once
 // The start date field of the settings dialog: a date edit with a drop-down calendar that also
-// takes a date typed as a whole, the way it is written ("2030/1/1", "2030-1-1").
+// takes a date typed as a whole, the way it is written ("2030/1/1", "2030-1-1", "2030年1月1日").
 
 #include "calendar/date_time.h"
 

@@ -23,6 +23,7 @@
 #include <QFocusEvent>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -84,6 +85,21 @@ QImage Swatch(QColor colour)
     QImage image(12, 6, QImage::Format_RGB32);
     image.fill(colour);
     return image;
+}
+
+// Types text into the focused widget as a user does: ASCII key by key, anything else committed
+// character by character as an input method delivers it.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
 }
 
 class SettingsDialog : public testing::Test {
@@ -744,11 +760,10 @@ TEST_F(SettingsDialog, ATypedStartDateIsStoredYearFirstAndRelabelsTheCaptions)
         const char* caption;
     };
     const Case cases[] = {
-        {"2030/1/1", "2030/1/1", "截止日期"},
-        {"2030-1-1", "2030/1/1", "截止日期"},
-        {"2030/10/11", "2030/10/11", "截止日期"},
-        {"2030.01.09", "2030/1/9", "截止日期"},
-        {"1999/12/31", "1999/12/31", " 起始日期"},
+        {"2030/1/1", "2030/1/1", "截止日期"},         {"2030-1-1", "2030/1/1", "截止日期"},
+        {"2030/10/11", "2030/10/11", "截止日期"},     {"2030.01.09", "2030/1/9", "截止日期"},
+        {"２０３０／１／２", "2030/1/2", "截止日期"},  // as a Chinese input method types
+        {"2030年1月3日", "2030/1/3", "截止日期"},     {"1999/12/31", "1999/12/31", " 起始日期"},
         {"2030/2/30", "2004/10/2", " 起始日期"},  // no such day: the shown date stays
         {"2030/1", "2004/10/2", " 起始日期"},     // half a date likewise
     };
@@ -778,7 +793,7 @@ TEST_F(SettingsDialog, ATypedStartDateIsStoredYearFirstAndRelabelsTheCaptions)
                     break;
                 }
                 ASSERT_TRUE(picker->hasFocus()) << label;
-                QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+                TypeText(QApplication::focusWidget(), QString::fromUtf8(c.typed));
                 if (byEnter) {
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 } else {

@@ -3,15 +3,14 @@
 // what the calendar line shows.
 
 #include "calendar/date_time.h"
+#include "dialog/date_entry.h"
 
-#include <QDate>
 #include <QWidget>
 
 #include <functional>
 #include <string>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 
@@ -49,7 +48,7 @@ private:
     std::function<DateTime()> today_;
     QLineEdit* edt_bdz;
     QLabel* lbl_start;
-    QDateEdit* DateTimePicker;
+    DateEntry* DateTimePicker;
     QCheckBox* chk_addone;
     QCheckBox* cb_lunar;
     QCheckBox* chk_time;
@@ -57,7 +56,3 @@ private:
     QLabel* lbl_first;
     QLineEdit* edt_di_hai;
 };
-
-// The calendar date of a date-time value as a QDate, and back (midnight).
-QDate ToQDate(DateTime value);
-DateTime FromQDate(const QDate& date);

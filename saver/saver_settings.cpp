@@ -1,6 +1,7 @@
 #include "saver/saver_settings.h"
 
 #include "settings/label_style_persistence.h"
+#include "settings/picture_interval.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_reader.h"
 
@@ -33,7 +34,7 @@ SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
     settings.waterDirectory = read.text(Setting::WaterDirectory);
     settings.onMouseClose = read.boolean(Setting::OnMouseClose);
     settings.randomPicture = read.boolean(Setting::RandomPic);
-    settings.pictureInterval = read.integer(Setting::WaterRandomInterval);
+    settings.pictureInterval = PictureIntervalSeconds(read.integer(Setting::WaterRandomInterval));
     settings.bkColor = read.integer(Setting::BKColor);
     settings.randomColour = read.boolean(Setting::RandomBk);
     settings.colourInterval = read.integer(Setting::PureRandomInterval);

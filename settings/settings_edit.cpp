@@ -74,7 +74,7 @@ void SettingsEdit::WriteBool(const std::string& section, const std::string& key,
 
 void SettingsEdit::WriteDate(const std::string& section, const std::string& key, DateTime value)
 {
-    WriteString(section, key, FormatShortDate(DateOf(value)));
+    WriteString(section, key, FormatStoredDate(value));
 }
 
 void SettingsEdit::WriteSideFile(const std::string& name, std::string bytes)

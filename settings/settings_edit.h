@@ -75,7 +75,7 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
-    // The date alone in the user's regional short date format.
+    // The date alone, year first ("2004/10/2") under every locale.
     void WriteDate(const std::string& section, const std::string& key, DateTime value);
     // Sets the bytes of a side file; a second write of the same name replaces the first.
     void WriteSideFile(const std::string& name, std::string bytes);

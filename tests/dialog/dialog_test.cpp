@@ -20,6 +20,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -28,8 +29,10 @@
 #include <QFocusEvent>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -92,6 +95,21 @@ QImage Swatch(QColor colour)
     QImage image(12, 6, QImage::Format_RGB32);
     image.fill(colour);
     return image;
+}
+
+// Types text into the focused widget as a user does: ASCII key by key, anything else committed
+// character by character as an input method delivers it.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
 }
 
 class SettingsDialog : public testing::Test {
@@ -376,7 +394,7 @@ TEST_F(SettingsDialog, SaveAfterChangingEveryControlStoresWhatTheSaverThenReads)
     EXPECT_EQ(str(Setting::WaterDirectory), "/srv/图片");
     EXPECT_FALSE(flag(Setting::OnMouseClose));
     EXPECT_TRUE(flag(Setting::RandomPic));
-    EXPECT_EQ(num(Setting::WaterRandomInterval), 1000);  // "10min"
+    EXPECT_EQ(num(Setting::WaterRandomInterval), 600);  // "10min"
     EXPECT_EQ(num(Setting::BKColor), ColorToWindows(QColor(1, 2, 3)));
     EXPECT_TRUE(flag(Setting::RandomBk));
     EXPECT_EQ(num(Setting::PureRandomInterval), 60);
@@ -533,28 +551,37 @@ TEST_F(SettingsDialog, EachFontButtonEditsItsOwnStyleStartingFromIt)
 
 TEST_F(SettingsDialog, PictureIntervalsMapToTheListAndOthersStayAsStored)
 {
+    // A choice is made with the keyboard on the focused list: Home, then Down `downs` times.
     struct Case {
         int stored;
         QString shown;
-        int choose;
+        int downs;
         int saved;
     };
     const Case cases[] = {
         {30, QStringLiteral("30s"), -1, 30},
         {300, QStringLiteral("5min"), -1, 300},
-        {1000, QStringLiteral("10min"), -1, 1000},
-        {90, QString(), -1, 90},    // no entry: untouched by OK
-        {600, QString(), -1, 600},  // "10min" is stored as 1000, so 600 has no entry either
-        {600, QString(), 5, 1000},
-        {90, QString(), 2, 120},
+        {600, QStringLiteral("10min"), -1, 600},
+        {1000, QStringLiteral("10min"), -1, 600},  // earlier versions wrote ten minutes so
+        {90, QString(), -1, 90},                   // no entry: untouched by OK
+        {90, QString(), 5, 600},
+        {1000, QStringLiteral("10min"), 2, 120},
     };
     for (const Case& c : cases) {
         seed().WriteInteger("Water", "Random_Inteval", c.stored);
+        seed().WriteBool("Water", "Random_pic", true);
         auto setup = open();
+        setup->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
         auto* list = find<QComboBox>(*setup, "cbb_inter_pic");
         EXPECT_EQ(list->currentText(), c.shown) << c.stored;
-        if (c.choose >= 0)
-            list->setCurrentIndex(c.choose);
+        if (c.downs >= 0) {
+            find<QTabWidget>(*setup, "pgc1")->setCurrentIndex(2);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Home);
+            for (int i = 0; i < c.downs; ++i)
+                QTest::keyClick(list, Qt::Key_Down);
+        }
         setup->btn_saveClick();
         EXPECT_EQ(readInt(Setting::WaterRandomInterval), c.saved) << c.stored;
     }
@@ -723,6 +750,149 @@ TEST_F(SettingsDialog, CaptionsFollowWhetherTheDateIsADeadline)
     }
     // The prefix the saver uses is the user's; the captions only suggest it.
     EXPECT_EQ(find<QLineEdit>(*setup, "edt_di_hai")->text(), QStringLiteral("第"));
+}
+
+TEST_F(SettingsDialog, ATypedStartDateIsStoredYearFirstAndRelabelsTheCaptions)
+{
+    // How the field is entered; the whole date is selected each way, so typing replaces it.
+    enum class Entry { Tab, ClickAndSelectAll, TripleClick };
+    // What is typed key by key; then the field is left by Tab and 确定 clicked, or Enter confirms.
+    struct Case {
+        const char* typed;
+        const char* stored;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"2030/1/1", "2030/1/1", "截止日期"},         {"2030-1-1", "2030/1/1", "截止日期"},
+        {"2030/10/11", "2030/10/11", "截止日期"},     {"2030.01.09", "2030/1/9", "截止日期"},
+        {"２０３０／１／２", "2030/1/2", "截止日期"},  // as a Chinese input method types
+        {"2030年1月3日", "2030/1/3", "截止日期"},     {"1999/12/31", "1999/12/31", " 起始日期"},
+        {"2030/2/30", "2004/10/2", " 起始日期"},  // no such day: the shown date stays
+        {"2030/1", "2004/10/2", " 起始日期"},     // half a date likewise
+    };
+    for (const Entry entry : {Entry::Tab, Entry::ClickAndSelectAll, Entry::TripleClick}) {
+        for (const bool byEnter : {false, true}) {
+            for (const Case& c : cases) {
+                const std::string label = std::to_string(static_cast<int>(entry)) + " " + c.typed +
+                                          (byEnter ? " Enter" : " Tab");
+                std::filesystem::remove(iniPath());
+                auto setup = open();
+                setup->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
+                auto* picker = find<QDateEdit>(*setup, "DateTimePicker");
+                auto* text = picker->findChild<QLineEdit*>();
+                ASSERT_TRUE(text);
+                switch (entry) {
+                case Entry::Tab:
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    break;
+                case Entry::ClickAndSelectAll:
+                    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(20, text->height() / 2));
+                    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+                    break;
+                case Entry::TripleClick:
+                    QTest::mouseDClick(text, Qt::LeftButton, {}, QPoint(20, text->height() / 2));
+                    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(20, text->height() / 2));
+                    break;
+                }
+                ASSERT_TRUE(picker->hasFocus()) << label;
+                TypeText(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+                if (byEnter) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                } else {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    EXPECT_FALSE(picker->hasFocus()) << label;
+                    EXPECT_EQ(find<QLabel>(*setup, "lbl_start")->text(),
+                              QString::fromUtf8(c.caption))
+                        << label;
+                    find<QPushButton>(*setup, "btn_save")->click();
+                }
+                EXPECT_EQ(setup->result(), QDialog::Accepted) << label;
+                EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "StartDate", ""), c.stored)
+                    << label;
+            }
+        }
+    }
+}
+
+TEST_F(SettingsDialog, ArrowKeysStepTheYearMonthOrDayUnderTheCursor)
+{
+    struct Case {
+        std::vector<Qt::Key> keys;  // after the field is entered by Tab
+        QDate shown;
+    };
+    const Case cases[] = {
+        {{Qt::Key_Up}, QDate(2005, 10, 2)},
+        {{Qt::Key_Down, Qt::Key_Down}, QDate(2002, 10, 2)},
+        {{Qt::Key_End, Qt::Key_Down}, QDate(2004, 10, 1)},
+        {{Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+          Qt::Key_Up, Qt::Key_Up, Qt::Key_Up},
+         QDate(2005, 1, 2)},
+        // A stepped field stays selected: digits typed next replace it.
+        {{Qt::Key_End, Qt::Key_Up, Qt::Key_1, Qt::Key_5}, QDate(2004, 10, 15)},
+    };
+    for (const Case& c : cases) {
+        auto setup = open();
+        setup->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
+        auto* picker = find<QDateEdit>(*setup, "DateTimePicker");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(picker->hasFocus());
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(picker, key);
+        QTest::keyClick(picker, Qt::Key_Tab);
+        EXPECT_EQ(picker->date(), c.shown) << c.keys.size();
+    }
+}
+
+TEST_F(SettingsDialog, ADatePickedInTheDropDownCalendarIsStored)
+{
+    auto setup = open();
+    setup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
+    auto* picker = find<QDateEdit>(*setup, "DateTimePicker");
+    // The drop-down button sits at the right end of the field.
+    QTest::mouseClick(picker, Qt::LeftButton, {},
+                      QPoint(picker->width() - 6, picker->height() / 2));
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    auto* days = find<QWidget>(*calendar, "qt_calendar_calendarview");
+    QTest::keyClick(days, Qt::Key_Down);  // a week later
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(picker->date(), QDate(2004, 10, 9));
+    find<QPushButton>(*setup, "btn_save")->click();
+    EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "StartDate", ""), "2004/10/9");
+}
+
+TEST_F(SettingsDialog, TheDropDownCalendarIsHeadedAsTheLocaleWritesAMonth)
+{
+    struct Case {
+        const char* locale;
+        const char* first;  // left of the two heading buttons, then right
+        const char* second;
+        const char* nextMonth;
+    };
+    const Case cases[] = {
+        {"zh_CN", "2004年", "10月", "11月"},
+        {"en_US", "October", "2004", "November"},
+    };
+    for (const Case& c : cases) {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        auto setup = open();
+        QCalendarWidget* calendar = find<QDateEdit>(*setup, "DateTimePicker")->calendarWidget();
+        ASSERT_TRUE(calendar) << c.locale;
+        auto* month = find<QToolButton>(*calendar, "qt_calendar_monthbutton");
+        auto* year = find<QToolButton>(*calendar, "qt_calendar_yearbutton");
+        auto* bar = find<QWidget>(*calendar, "qt_calendar_navigationbar");
+        const bool yearFirst = bar->layout()->indexOf(year) < bar->layout()->indexOf(month);
+        EXPECT_EQ((yearFirst ? year : month)->text(), QString::fromUtf8(c.first)) << c.locale;
+        EXPECT_EQ((yearFirst ? month : year)->text(), QString::fromUtf8(c.second)) << c.locale;
+        calendar->showNextMonth();
+        EXPECT_EQ(month->text(), QString::fromUtf8(c.nextMonth)) << c.locale;
+        QLocale::setDefault(before);
+    }
 }
 
 TEST_F(SettingsDialog, AStoredFutureDateLabelsTheDeadlineFromTheStart)

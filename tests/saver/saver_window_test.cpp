@@ -307,6 +307,18 @@ TEST_F(SaverWindowTest, PictureReplacementFollowsTheInjectedClock)
     EXPECT_EQ(QColor(window->grab().toImage().pixel(10, 10)), QColor(Qt::green));
 }
 
+TEST_F(SaverWindowTest, TenMinutesBetweenPicturesMayBeStoredEitherWay)
+{
+    // Earlier versions stored the list's "10min" as 1000 seconds.
+    const std::pair<int, int> cases[] = {{600, 600}, {1000, 600}, {999, 999}, {1200, 1200}};
+    addPicture("a.png", Qt::red);
+    setBool(Setting::RandomPic, true);
+    for (const auto& [stored, seconds] : cases) {
+        setInteger(Setting::WaterRandomInterval, stored);
+        EXPECT_EQ(create()->pictureRotation().PictureInterval, seconds) << stored;
+    }
+}
+
 TEST_F(SaverWindowTest, RotationStartsFromSilverWhenTheFolderWasEmpty)
 {
     std::filesystem::create_directories(dir.file("pic"));

@@ -106,6 +106,8 @@ TEST(SettingsFile, WritesTypedValuesThatReadBack)
     EXPECT_EQ(file.ReadString("System", "Lunar", ""), "1");
     EXPECT_EQ(file.ReadString("System", "Time", ""), "0");
     EXPECT_EQ(file.ReadDate("System", "StartDate", 0), EncodeDate(2024, 2, 29));  // day only
+    // Year first whatever the locale, as on the systems the program was made for.
+    EXPECT_EQ(file.ReadString("System", "StartDate", ""), "2024/2/29");
 
     // A boolean stored as 5 reads true and is written back as 1.
     SettingsFile five(dir.file("five.ini"));

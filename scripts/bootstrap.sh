@@ -24,6 +24,9 @@ packages=(
   # measures against xscreensaver's ripples hack (xscreensaver-data-extra, with the image loader
   # of xscreensaver-data), and xscreensaver is the host the saver is made to run under.
   libxdamage-dev xscreensaver xscreensaver-data-extra
+  # The Debian package's review (lintian), its software-centre entry (appstreamcli), the man page
+  # as man shows it.
+  lintian appstream man-db
 )
 
 missing=()

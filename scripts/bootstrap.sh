@@ -27,6 +27,12 @@ packages=(
   # The Debian package's review (lintian), its software-centre entry (appstreamcli), the man page
   # as man shows it.
   lintian appstream man-db
+  # The desktop hosts the saver is tried under: MATE's screen saver on Xvfb, in a D-Bus session of
+  # its own (dbus-run-session) with its settings in dconf (gsettings); xwd reads its window back.
+  mate-screensaver dbus-daemon dconf-service libglib2.0-bin x11-apps
+  # sway headless with XWayland, as a Wayland session with two outputs (jq reads where sway put
+  # each window); Qt's Wayland platform.
+  sway xwayland jq qt6-wayland
 )
 
 missing=()

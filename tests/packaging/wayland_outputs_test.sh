@@ -2,8 +2,8 @@
 # The full-screen saver started the way the README tells sway users covers every output: the
 # command of the README's swayidle line runs in sway's environment (XWayland on), as swayidle runs
 # it, and on a headless sway with two outputs of different sizes each output must then hold one
-# full-screen saver window of its own size. sway does not run as root, so it and the saver run as
-# the user nobody, in folders of their own.
+# full-screen saver window of its own size. sway does not run as root, so when the test does, sway
+# and the saver run as the user nobody; either way in folders of their own.
 #
 #   tests/packaging/wayland_outputs_test.sh BUILD_FOLDER
 set -euo pipefail
@@ -15,8 +15,6 @@ done
 readme=$(dirname "$0")/../../README.md
 command=$(sed -n "s/.*swayidle -w timeout [0-9]* '\([^']*\)'.*/\1/p" "$readme")
 [ -n "$command" ] || { echo "FAILED: the README has no swayidle line" >&2; exit 1; }
-user=nobody
-group=$(id -gn "$user")
 
 work=$(mktemp -d)
 sway_pid=""
@@ -33,10 +31,13 @@ xwayland enable
 output HEADLESS-1 resolution 800x600 position 0 0
 output HEADLESS-2 resolution 1024x768 position 800 0
 EOF
-chown -R "$user:$group" "$work/home" "$work/runtime"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown -R nobody:"$(id -gn nobody)" "$work/home" "$work/runtime"
+    as_user=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups)
+fi
 
-setpriv --reuid="$user" --regid="$group" --clear-groups \
-    env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
+"${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" \
     WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=2 WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$work/home/config" >"$work/sway.log" 2>&1 &
 sway_pid=$!

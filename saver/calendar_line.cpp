@@ -4,7 +4,11 @@
 
 std::string LunarLineText(DateTime today)
 {
-    return YearStemText(today) + YearBranchText(today) + "年 " + LunarDateText(today);
+    std::string text = YearStemText(today) + YearBranchText(today) + "年";
+    const std::string date = LunarDateText(today);
+    if (!date.empty())
+        text += " " + date;
+    return text;
 }
 
 QString TrimControlAndSpace(const QString& text)
@@ -22,11 +26,16 @@ QString ComposeCalendarLine(const CalendarLineParts& parts, const QString& lunar
                             const QString& timeText, const QString& weekdayText)
 {
     QString line;
-    if (parts.ShowLunar)
-        line += lunarText + QStringLiteral("  ");
-    if (parts.ShowTime)
-        line += timeText + QStringLiteral("  ");
-    if (parts.ShowWeek)
-        line += weekdayText;
-    return TrimControlAndSpace(line);
+    const auto append = [&line](bool shown, const QString& part) {
+        const QString trimmed = TrimControlAndSpace(part);
+        if (!shown || trimmed.isEmpty())
+            return;
+        if (!line.isEmpty())
+            line += QStringLiteral("  ");
+        line += trimmed;
+    };
+    append(parts.ShowLunar, lunarText);
+    append(parts.ShowTime, timeText);
+    append(parts.ShowWeek, weekdayText);
+    return line;
 }

@@ -15,12 +15,13 @@ struct CalendarLineParts {
     bool ShowWeek = true;
 };
 
-// The lunar part of the line: stem and branch of the lunar year, "年 " and the lunar date, as
-// "癸卯(兔)年 十二月初一".
+// The lunar part of the line: stem and branch of the lunar year, "年", and after one space the
+// lunar date, as "癸卯(兔)年 十二月初一". Outside the lunar table's years only "辛未(羊)年" remains.
 std::string LunarLineText(DateTime today);
 
-// The shown parts in the order lunar, time, weekday, two spaces apart, without any leading or
-// trailing character at or below the space (code 32); an empty line when no part is shown.
+// The shown parts in the order lunar, time, weekday, two spaces apart. Each part is taken without
+// leading or trailing characters at or below the space (code 32), and a part left empty is left
+// out with its spaces; an empty line when no part is shown.
 QString ComposeCalendarLine(const CalendarLineParts& parts, const QString& lunarText,
                             const QString& timeText, const QString& weekdayText);
 

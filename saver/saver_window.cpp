@@ -109,10 +109,8 @@ void TfrmScreenSaver::FormCreate()
     parts_ = settings.parts;
     // 8
     text_.setText(SaverLabel::Title, QString::fromStdString(settings.title));
-    // 9: the lunar and weekday parts of the day the saver starts on; they never change later.
-    const DateTime now = env_.clock->now();
-    LunarText = QString::fromStdString(LunarLineText(DateOf(now)));
-    WeekdayText = WeekdayName(now);
+    // 9: the lunar and weekday parts of today; they follow the date (UpdateCalendarLine).
+    composeDayTexts(env_.clock->now());
     // 10-13
     Mode = settings.mode;
     UpdateDayCounter();
@@ -251,19 +249,26 @@ void TfrmScreenSaver::UpdateDayCounter()
     setLabelText(SaverLabel::StartEnd, QString::fromStdString(DateRangeText(StartDate, now)));
 }
 
+void TfrmScreenSaver::composeDayTexts(DateTime now)
+{
+    LunarText = QString::fromStdString(LunarLineText(DateOf(now)));
+    WeekdayText = WeekdayName(now, env_.locale);
+}
+
 void TfrmScreenSaver::UpdateCalendarLine()
 {
     const DateTime now = env_.clock->now();
     const DateTime today = DateOf(now);
     if (today != CounterDate) {
+        // A new day (or a clock set back): the counter, the range and the whole calendar line
+        // follow the date.
         CounterDate = today;
         UpdateDayCounter();
+        composeDayTexts(now);
     }
     const ClockTime time = TimeOfDay(now);
-    setLabelText(
-        SaverLabel::ltw,
-        ComposeCalendarLine(parts_, LunarText, LongTimeText(time.hour, time.minute, time.second),
-                            WeekdayText));
+    const QString clock = LongTimeText(time.hour, time.minute, time.second, env_.locale);
+    setLabelText(SaverLabel::ltw, ComposeCalendarLine(parts_, LunarText, clock, WeekdayText));
 }
 
 void TfrmScreenSaver::tmr_ltwTimer()

@@ -93,6 +93,8 @@ private:
     void setUpColourMode(const SaverSettings& settings);
     void setUpScrolling(const SaverSettings& settings);
     void setUpLogo(const SaverSettings& settings);
+    // The lunar and weekday parts of the calendar line for the date of `now`.
+    void composeDayTexts(DateTime now);
     void replacePictureIfDue();
     // What a picture being decoded is for: the one chosen at creation, or a replacement.
     enum class PictureUse { Start, Replacement };

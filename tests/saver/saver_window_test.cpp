@@ -225,31 +225,33 @@ TEST_F(SaverWindowTest, LogoIsStretchedToItsBounds)
     EXPECT_EQ(QColor(shot.pixel(149, 30)), kSkyBlue);
 }
 
+// The day counter, the date range and the whole calendar line follow the date: at the first tick
+// of a new day, and when the clock is set back to an earlier one.
 TEST_F(SaverWindowTest, CalendarLineAndCounterAcrossMidnightAndAClockSetBack)
 {
+    locale = QLocale("zh_CN");
     setDate(Setting::StartDate, EncodeDate(2024, 1, 1));
-    setBool(Setting::Lunar, true);
-    setBool(Setting::Time, true);
-    setBool(Setting::Week, false);
-    clock->set(EncodeDateTime(2024, 1, 11, 23, 59, 58));
+    clock->set(EncodeDateTime(2024, 2, 9, 23, 59, 59));
     const auto window = create();
-    const QString lunar = QStringLiteral("癸卯(兔)年 十二月初一  ");
-    EXPECT_EQ(Text(SaverLabel::ltw, *window), lunar + LongTimeText(23, 59, 58));
-    EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 10 天"));
+    EXPECT_EQ(Text(SaverLabel::ltw, *window),
+              QStringLiteral("癸卯(兔)年 十二月三十 除夕  23:59:59  星期五"));
+    EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 39 天"));
     const int nLeft = window->label(SaverLabel::N).left();
 
-    clock->set(EncodeDateTime(2024, 1, 12, 0, 0, 0));
+    clock->set(EncodeDateTime(2024, 2, 10, 0, 0, 0));
     window->tmr_ltwTimer();
-    EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 11 天"));
-    EXPECT_EQ(Text(SaverLabel::StartEnd, *window), QStringLiteral("2024年1月1日 至 2024年1月12日"));
-    // The lunar part stays that of the first day; the time moves on; nothing is re-centred.
-    EXPECT_EQ(Text(SaverLabel::ltw, *window), lunar + LongTimeText(0, 0, 0));
+    EXPECT_EQ(Text(SaverLabel::ltw, *window),
+              QStringLiteral("甲辰(龙)年 正月初一 春节  00:00:00  星期六"));
+    EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 40 天"));
+    EXPECT_EQ(Text(SaverLabel::StartEnd, *window), QStringLiteral("2024年1月1日 至 2024年2月10日"));
     EXPECT_EQ(window->label(SaverLabel::N).left(), nLeft);
-    EXPECT_EQ(window->counterDate(), EncodeDate(2024, 1, 12));
+    EXPECT_EQ(window->counterDate(), EncodeDate(2024, 2, 10));
 
     // The clock set back to an earlier date counts as a change of date too.
     clock->set(EncodeDateTime(2024, 1, 5, 12, 0, 0));
     window->tmr_ltwTimer();
+    EXPECT_EQ(Text(SaverLabel::ltw, *window),
+              QStringLiteral("癸卯(兔)年 十一月廿四  12:00:00  星期五"));
     EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 4 天"));
     EXPECT_EQ(Text(SaverLabel::StartEnd, *window), QStringLiteral("2024年1月1日 至 2024年1月5日"));
     EXPECT_EQ(window->counterDate(), EncodeDate(2024, 1, 5));

@@ -1,6 +1,9 @@
 #include "saver/calendar_line.h"
 
 #include "calendar/lunar_calendar.h"
+#include "platform/regional_format.h"
+
+#include <QFontMetricsF>
 
 std::string LunarLineText(DateTime today)
 {
@@ -38,4 +41,31 @@ QString ComposeCalendarLine(const CalendarLineParts& parts, const QString& lunar
     append(parts.ShowTime, timeText);
     append(parts.ShowWeek, weekdayText);
     return line;
+}
+
+QString WidestLongTimeText(const QFont& font, const QLocale& locale)
+{
+    const QFontMetricsF metrics(font);
+    // The hour decides the digits before the first separator and any AM/PM mark; minutes and
+    // seconds share their digits. The widest of each, measured apart, make the widest time.
+    int widestHour = 0;
+    qreal hourWidth = -1;
+    for (int hour = 0; hour < 24; ++hour) {
+        const qreal width = metrics.horizontalAdvance(LongTimeText(hour, 0, 0, locale));
+        if (width > hourWidth) {
+            hourWidth = width;
+            widestHour = hour;
+        }
+    }
+    int widestValue = 0;
+    qreal valueWidth = -1;
+    for (int value = 0; value < 60; ++value) {
+        const qreal width =
+            metrics.horizontalAdvance(LongTimeText(widestHour, value, value, locale));
+        if (width > valueWidth) {
+            valueWidth = width;
+            widestValue = value;
+        }
+    }
+    return LongTimeText(widestHour, widestValue, widestValue, locale);
 }

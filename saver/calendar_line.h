@@ -1,12 +1,15 @@
 #pragma once
-// The saver's calendar line: the lunar date of the day the saver started, the clock time and the
-// weekday, each part switchable, joined by two spaces.
+// The saver's calendar line: the lunar date of today, the clock time and the weekday, each part
+// switchable, joined by two spaces.
 
 #include "calendar/date_time.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <string>
+
+class QFont;
 
 // Which parts the calendar line shows.
 struct CalendarLineParts {
@@ -27,3 +30,7 @@ QString ComposeCalendarLine(const CalendarLineParts& parts, const QString& lunar
 
 // The text without leading and trailing characters whose code is 32 or less; inner ones stay.
 QString TrimControlAndSpace(const QString& text);
+
+// The locale's long time that is widest in the font over a whole day: the calendar line is sized
+// for it, so that it keeps its size and place while the seconds tick.
+QString WidestLongTimeText(const QFont& font, const QLocale& locale);

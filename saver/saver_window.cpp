@@ -3,6 +3,7 @@
 #include "calendar/day_counter.h"
 #include "components/colours.h"
 #include "components/picture.h"
+#include "components/text_effect_renderer.h"
 #include "components/water_image.h"
 #include "platform/clock.h"
 #include "platform/regional_format.h"
@@ -117,18 +118,17 @@ void TfrmScreenSaver::FormCreate()
     CounterDate = env_.clock->today();
     UpdateCalendarLine();
     // 14: a texture that cannot be decoded costs only that texture.
-    text_.label(SaverLabel::Title).setStyle(settings.titleStyle);
-    text_.label(SaverLabel::N).setStyle(settings.nStyle);
-    text_.label(SaverLabel::StartEnd).setStyle(settings.startEndStyle);
-    text_.label(SaverLabel::ltw).setStyle(settings.weekStyle);
+    text_.setStyle(SaverLabel::Title, settings.titleStyle);
+    text_.setStyle(SaverLabel::N, settings.nStyle);
+    text_.setStyle(SaverLabel::StartEnd, settings.startEndStyle);
+    text_.setStyle(SaverLabel::ltw, settings.weekStyle);
     for (const std::string& problem : settings.textureProblems)
         env_.report(problem);
-    // 15-16: centred once, on the first texts; later texts grow to the right.
-    for (SaverLabel which :
-         {SaverLabel::Title, SaverLabel::N, SaverLabel::ltw, SaverLabel::StartEnd}) {
-        StyledLabel& target = text_.label(which);
-        target.setLeft((screenWidth - target.width()) / 2);
-    }
+    // The calendar line is sized for its clock at its widest, which its font now decides.
+    WidestTime = WidestLongTimeText(LabelQFont(settings.weekStyle.font), env_.locale);
+    UpdateCalendarLine();
+    // 15-16: centred once, on the first texts, and kept inside the screen (TextBlock).
+    text_.placeAcross(screenWidth);
     for (SaverLabel which :
          {SaverLabel::Title, SaverLabel::N, SaverLabel::ltw, SaverLabel::StartEnd})
         text_.label(which).setTransparent(true);
@@ -268,7 +268,9 @@ void TfrmScreenSaver::UpdateCalendarLine()
     }
     const ClockTime time = TimeOfDay(now);
     const QString clock = LongTimeText(time.hour, time.minute, time.second, env_.locale);
-    setLabelText(SaverLabel::ltw, ComposeCalendarLine(parts_, LunarText, clock, WeekdayText));
+    updateArea(text_.setText(SaverLabel::ltw,
+                             ComposeCalendarLine(parts_, LunarText, clock, WeekdayText),
+                             ComposeCalendarLine(parts_, LunarText, WidestTime, WeekdayText)));
 }
 
 void TfrmScreenSaver::tmr_ltwTimer()

@@ -130,6 +130,7 @@ private:
     CalendarLineParts parts_;
     QString LunarText;
     QString WeekdayText;
+    QString WidestTime;  // the clock text the calendar line is sized for
     std::string WaterDirectory;
     PictureRotationState rotation_;
 

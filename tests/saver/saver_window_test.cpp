@@ -154,6 +154,8 @@ TEST_F(SaverWindowTest, OtherBackgroundsKeepTheMouseClosingTheSaver)
     }
 }
 
+// Stored tops are used unchanged; only the width of the screen bounds a label (see the snapshot
+// tests for the calendar line).
 TEST_F(SaverWindowTest, StoredLayoutIsUsedUnchanged)
 {
     setInteger(Setting::TitleTop, -50);
@@ -166,10 +168,15 @@ TEST_F(SaverWindowTest, StoredLayoutIsUsedUnchanged)
     setInteger(Setting::LogoWidth, 11);
     setInteger(Setting::LogoHeight, 13);
     const auto window = create(QSize(640, 480));
+    // The title is drawn at the largest size at which it fits between the margins, and centred.
     const StyledLabel& title = window->label(SaverLabel::Title);
-    EXPECT_GT(title.width(), 640);
+    EXPECT_LE(title.width(), 640 - 2 * 20);
+    StyledLabel larger = title;
+    LabelFont font = title.font();
+    ++font.Size;
+    larger.setFont(font);
+    EXPECT_GT(larger.width(), 640 - 2 * 20);
     EXPECT_EQ(title.left(), (640 - title.width()) / 2);
-    EXPECT_LT(title.left(), 0);
     EXPECT_EQ(title.top(), -50);
     EXPECT_EQ(window->label(SaverLabel::N).top(), 5000);
     EXPECT_EQ(window->label(SaverLabel::StartEnd).top(), 300);

@@ -5,6 +5,14 @@
 
 #include <QFontMetricsF>
 
+namespace {
+
+// The refresh comes this late after the second begins, so that neither the timer's own slack nor
+// the clock's rounding to the millisecond shows the second that just ended.
+constexpr int kPastTheSecondMs = 5;
+
+}  // namespace
+
 std::string LunarLineText(DateTime today)
 {
     std::string text = YearStemText(today) + YearBranchText(today) + "年";
@@ -68,4 +76,9 @@ QString WidestLongTimeText(const QFont& font, const QLocale& locale)
         }
     }
     return LongTimeText(widestHour, widestValue, widestValue, locale);
+}
+
+int MsToNextSecond(DateTime now)
+{
+    return 1000 - TimeOfDay(now).millisecond + kPastTheSecondMs;
 }

@@ -34,3 +34,8 @@ QString TrimControlAndSpace(const QString& text);
 // The locale's long time that is widest in the font over a whole day: the calendar line is sized
 // for it, so that it keeps its size and place while the seconds tick.
 QString WidestLongTimeText(const QFont& font, const QLocale& locale);
+
+// Milliseconds from `now` to a few milliseconds past the start of the next second: the clock of
+// the calendar line is refreshed then, so it shows every second. A timer that fires a little
+// early finds the old second and waits the few milliseconds more.
+int MsToNextSecond(DateTime now);

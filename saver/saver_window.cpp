@@ -54,7 +54,10 @@ TfrmScreenSaver::TfrmScreenSaver(SaverEnvironment environment, QWidget* parent)
     setMouseTracking(true);
     setGeometry(env_.screen);
 
-    tmr_ltw.setInterval(2000);
+    // The clock of the calendar line is refreshed as each second begins, so it is set anew for
+    // every tick; a precise timer keeps the tick from falling into the second before.
+    tmr_ltw.setSingleShot(true);
+    tmr_ltw.setTimerType(Qt::PreciseTimer);
     Tmr_random.setInterval(10000);
     Timer_scroll.setInterval(10000);
     Timer_delay.setInterval(10000);
@@ -80,7 +83,7 @@ TfrmScreenSaver::TfrmScreenSaver(SaverEnvironment environment, QWidget* parent)
     Img->setGeometry(rect());
 
     FormCreate();
-    tmr_ltw.start();
+    startClockTimer();
 }
 
 TfrmScreenSaver::~TfrmScreenSaver()
@@ -277,6 +280,12 @@ void TfrmScreenSaver::tmr_ltwTimer()
 {
     UpdateCalendarLine();
     replacePictureIfDue();
+    startClockTimer();
+}
+
+void TfrmScreenSaver::startClockTimer()
+{
+    tmr_ltw.start(MsToNextSecond(env_.clock->now()));
 }
 
 void TfrmScreenSaver::replacePictureIfDue()

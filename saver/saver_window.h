@@ -95,6 +95,8 @@ private:
     void setUpLogo(const SaverSettings& settings);
     // The lunar and weekday parts of the calendar line for the date of `now`.
     void composeDayTexts(DateTime now);
+    // Arms tmr_ltw for the start of the next second.
+    void startClockTimer();
     void replacePictureIfDue();
     // What a picture being decoded is for: the one chosen at creation, or a replacement.
     enum class PictureUse { Start, Replacement };

@@ -69,14 +69,14 @@ TEST_F(SaverWindowTest, WithoutAnySettingsFileEveryDefaultShows)
     EXPECT_FALSE(w.timer(SaverTimer::Tmr_random).isActive());
     EXPECT_EQ(w.timer(SaverTimer::Tmr_random).interval(), 10000);
 
-    // Scrolling on, 60 ms a step, 5 s pauses; the calendar line every 2 s.
+    // Scrolling on, 60 ms a step, 5 s pauses; the calendar line as the next second begins.
     EXPECT_EQ(w.scrollMotion().phase(), ScrollPhase::Moving);
     EXPECT_TRUE(w.timer(SaverTimer::Timer_scroll).isActive());
     EXPECT_EQ(w.timer(SaverTimer::Timer_scroll).interval(), 60);
     EXPECT_FALSE(w.timer(SaverTimer::Timer_delay).isActive());
     EXPECT_EQ(w.timer(SaverTimer::Timer_delay).interval(), 5000);
     EXPECT_TRUE(w.timer(SaverTimer::tmr_ltw).isActive());
-    EXPECT_EQ(w.timer(SaverTimer::tmr_ltw).interval(), 2000);
+    EXPECT_EQ(w.timer(SaverTimer::tmr_ltw).interval(), 1005);
 
     // No logo, yet its bounds are set; the cursor is hidden and its place noted.
     EXPECT_FALSE(w.logo().hasPicture());
@@ -270,6 +270,32 @@ TEST_F(SaverWindowTest, CalendarLineAndCounterAcrossMidnightAndAClockSetBack)
     EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 152 天"));
     EXPECT_GT(window->label(SaverLabel::N).width(), narrow);
     EXPECT_EQ(window->label(SaverLabel::N).left(), nLeft);
+}
+
+// The clock timer is set for the start of each next second, so the calendar line shows every
+// second, also when a tick comes a little late or early, and across midnight.
+TEST_F(SaverWindowTest, ClockShowsEverySecond)
+{
+    locale = QLocale("zh_CN");
+    setBool(Setting::Lunar, false);
+    setBool(Setting::Week, false);
+    clock->set(EncodeDateTime(2024, 1, 11, 23, 59, 55, 400));
+    const auto window = create();
+    const QTimer& timer = window->timer(SaverTimer::tmr_ltw);
+    EXPECT_TRUE(timer.isSingleShot());
+    QStringList shown{Text(SaverLabel::ltw, *window)};
+    // How late (or, negative, how early) each tick comes after the interval it was set to.
+    for (const int lateMs : {0, 40, -3, 0, 300, -9, 0, 0, 0}) {
+        ASSERT_TRUE(timer.isActive());
+        ASSERT_GT(timer.interval(), 0);
+        ASSERT_LE(timer.interval(), 1005);
+        clock->advanceSeconds((timer.interval() + lateMs) / 1000.0);
+        window->tmr_ltwTimer();
+        if (Text(SaverLabel::ltw, *window) != shown.back())
+            shown.append(Text(SaverLabel::ltw, *window));
+    }
+    EXPECT_EQ(shown.join(' '), QStringLiteral("23:59:55 23:59:56 23:59:57 23:59:58 23:59:59 "
+                                              "00:00:00 00:00:01 00:00:02 00:00:03"));
 }
 
 TEST_F(SaverWindowTest, PictureReplacementFollowsTheInjectedClock)

@@ -28,11 +28,14 @@ struct FittedSize {
 // never too small and the search walks down to the first size that fits.
 FittedSize FitPointSize(const StyledLabel& label, const QString& text, int styleSize, int room)
 {
+    // The probe shares the label's rendering for as long as its text and size are the label's.
     StyledLabel probe = label;
     probe.setText(text);
     LabelFont font = label.font();
-    font.Size = styleSize;
-    probe.setFont(font);
+    if (font.Size != styleSize) {
+        font.Size = styleSize;
+        probe.setFont(font);
+    }
     int width = probe.width();
     if (width <= room)
         return {styleSize, width};
@@ -117,6 +120,9 @@ void TextBlock::fitToScreen(SaverLabel which, const QString& sizingText)
     StyledLabel& target = label(which);
     Fit& fit = fitOf(which);
     const int room = screenWidth_ - 2 * SideMargin(screenWidth_);
+    // A label measured for its own text at its style's size is rendered once, for both.
+    if (sizingText == target.text() && target.font().Size == fit.styleSize)
+        target.image();
     const FittedSize fitted = FitPointSize(target, sizingText, fit.styleSize, room);
     fit.widestWidth = fitted.width;
     if (target.font().Size != fitted.points) {

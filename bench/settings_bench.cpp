@@ -170,19 +170,26 @@ void BM_ReadAllKeys(benchmark::State& state)
 BENCHMARK(BM_ReadAllKeys)->Unit(benchmark::kMillisecond);
 
 // A dialog's save of every key: one replacement of the file per key, as saves were made before
-// (0), against one transaction for all of them (1). Both leave the same bytes.
+// (0), against one transaction for all of them (1). Both leave the same bytes. With four texture
+// pictures (2) the transaction goes through its journal, each file flushed to the disk.
 void BM_DialogSave(benchmark::State& state)
 {
     const bool transaction = state.range(0) != 0;
+    const bool textures = state.range(0) == 2;
     const BenchFolder folder;
     const auto keys = DialogKeys();
     PlainWrite(folder.file(), DialogFile(keys), false);
+    // About the size of a label's texture JPEG.
+    const std::string texture(20000, 'j');
     int round = 0;
     for (auto _ : state) {
         if (transaction) {
             SettingsTransaction save(folder.file());
             for (const Key& key : keys)
                 save.edit().WriteInteger(key.section, key.key, round);
+            if (textures)
+                for (const char* name : {"Title.jpg", "N.jpg", "StartEnd.jpg", "Week.jpg"})
+                    save.edit().WriteSideFile(name, texture);
             save.Commit();
         } else {
             SettingsFile file(folder.file());
@@ -191,10 +198,12 @@ void BM_DialogSave(benchmark::State& state)
         }
         ++round;
     }
-    state.SetLabel(transaction ? "one transaction" : "one write per key");
+    state.SetLabel(textures      ? "one transaction with four textures"
+                   : transaction ? "one transaction"
+                                 : "one write per key");
     state.counters["keys"] = static_cast<double>(keys.size());
 }
-BENCHMARK(BM_DialogSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DialogSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Everything the saver reads at its start, from a real settings file (0) and from a file of
 // nearly the largest size read, all carriage returns (1), which once took minutes.

@@ -80,5 +80,5 @@ ClockTime TimeOfDay(DateTime value)
         ms = 86399999;  // a fraction a hair below the next midnight still belongs to this day
     const long long seconds = ms / 1000;
     return {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-            static_cast<int>(seconds % 60)};
+            static_cast<int>(seconds % 60), static_cast<int>(ms % 1000)};
 }

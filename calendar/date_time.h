@@ -28,11 +28,12 @@ bool IsLeapYear(int year);
 // Days in the given month of the given year.
 int DaysInMonth(int year, int month);
 
-// A clock time of day, to the second.
+// A clock time of day, to the millisecond.
 struct ClockTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
+    int millisecond = 0;
 };
 
 // The time of day held in a date-time value's fraction. The fraction is rounded to the millisecond

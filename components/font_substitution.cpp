@@ -1,5 +1,6 @@
 #include "components/font_substitution.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -30,6 +31,20 @@ constexpr std::array kSubstitutions = {
 std::span<const FontSubstitution> FontSubstitutions()
 {
     return kSubstitutions;
+}
+
+QStringList ChineseFaceNames()
+{
+    QStringList names;
+    for (const FontSubstitution& entry : kSubstitutions) {
+        const QString name = QString::fromUtf8(entry.faceName);
+        // The Latin names (SimSun, KaiTi …) are the same faces again.
+        const bool latin =
+            std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!latin)
+            names << name;
+    }
+    return names;
 }
 
 QString SubstituteFontFamily(const QString& faceName)

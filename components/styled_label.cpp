@@ -8,7 +8,7 @@ StyledLabel::StyledLabel() = default;
 
 void StyledLabel::setText(const QString& text)
 {
-    // The calendar line is set every two seconds, mostly to the same text: keep the rendering.
+    // A text set again unchanged keeps the rendering.
     if (text == text_)
         return;
     text_ = text;

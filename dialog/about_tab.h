@@ -1,7 +1,6 @@
 #pragma once
 // The settings dialog's last tab, "关于": the product icon, title and version. It edits nothing.
 
-#include <QPixmap>
 #include <QWidget>
 
 // Tab "关于".
@@ -10,6 +9,3 @@ class AboutTab : public QWidget {
 public:
     explicit AboutTab(QWidget* parent = nullptr);
 };
-
-// The product icon, drawn at the given size: a tear-off calendar page counting days.
-QPixmap ProductIcon(int size);

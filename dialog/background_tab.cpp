@@ -82,9 +82,11 @@ void BackgroundTab::load(const BackgroundValues& values)
     WaterDirectory->setText(QString::fromStdString(values.waterDirectory));
     cb_Mouse_Close->setChecked(values.onMouseClose);
 
+    // "10min" is selected by the 1000 of earlier versions too, and OK then writes 600.
     int interval = -1;
     for (int i = 0; i < static_cast<int>(std::size(kPictureIntervals)); ++i)
-        if (values.pictureInterval == kPictureIntervals[i])
+        if (values.pictureInterval &&
+            PictureIntervalSeconds(*values.pictureInterval) == kPictureIntervals[i])
             interval = i;
     cbb_inter_pic->setCurrentIndex(interval);
 

@@ -2,6 +2,8 @@
 // The settings dialog's third tab, "背景": a picture folder with water ripples, or a solid colour,
 // each optionally replaced at random after an interval.
 
+#include "settings/picture_interval.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -16,22 +18,23 @@ class QComboBox;
 class QRadioButton;
 class QSpinBox;
 
-// What the background tab edits (Water and Pure sections, and System/Mode).
+// What the background tab edits (Water and Pure sections, and System/Mode). The defaults of
+// missing keys are the key table's, not these.
 struct BackgroundValues {
     int mode = 0;  // 0 pictures with ripples, 1 solid colour; any other selects neither
     std::string waterDirectory;
-    bool onMouseClose = true;
+    bool onMouseClose = false;
     bool randomPic = false;
-    // Seconds between pictures; nullopt when no choice of the list is selected, so none is saved.
-    std::optional<int> pictureInterval = 60;
-    int32_t bkColor = 15780518;  // 0x00BBGGRR
+    // Seconds between pictures as stored; nullopt when no choice of the list is selected, so none
+    // is saved.
+    std::optional<int> pictureInterval;
+    int32_t bkColor = 0;  // 0x00BBGGRR
     bool randomBk = false;
-    int colourInterval = 10;
+    int colourInterval = 0;
 };
 
-// The seconds each choice of the picture interval list stands for, in list order. "10min" has
-// always been stored as 1000, and the saver reads it so.
-inline constexpr int kPictureIntervals[] = {30, 60, 120, 180, 300, 1000};
+// The seconds each choice of the picture interval list stands for, in list order.
+inline constexpr int kPictureIntervals[] = {30, 60, 120, 180, 300, kTenMinutes};
 
 // Tab "背景".
 class BackgroundTab : public QWidget {

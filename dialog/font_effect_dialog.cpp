@@ -104,6 +104,17 @@ QString PictureFilter()
 
 }  // namespace
 
+QStringList FaceNameChoices(const QString& storedName)
+{
+    QStringList names = ChineseFaceNames();
+    for (const QString& family : QFontDatabase::families())
+        if (!QFontDatabase::isPrivateFamily(family) && !names.contains(family))
+            names << family;
+    if (!storedName.isEmpty() && !names.contains(storedName, Qt::CaseInsensitive))
+        names.prepend(storedName);
+    return names;
+}
+
 QFont ToQFont(const LabelFont& font)
 {
     QFont qfont = LabelQFont(font);
@@ -201,6 +212,12 @@ void FontEffectDialog::buildControls()
     sampleView_ = new SampleView(*sample_, this);
     sampleView_->setObjectName(QStringLiteral("sample"));
 
+    // The face by the name the settings keep (宋体, not the family drawn for it); the system's font
+    // dialog behind "字体..." offers size, underline and strike-out, and lists families only.
+    fontName_ = new QComboBox;
+    fontName_->setObjectName(QStringLiteral("fontName"));
+    fontName_->setMinimumContentsLength(12);
+    fontName_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     auto* fontButton = new QPushButton(QStringLiteral("字体..."));
     fontButton->setObjectName(QStringLiteral("fontButton"));
     fontButton->setAutoDefault(false);
@@ -214,6 +231,7 @@ void FontEffectDialog::buildControls()
     italic_->setObjectName(QStringLiteral("italic"));
     fontColour_ = NamedColourCombo("fontColour");
     auto* fontRow = new QHBoxLayout;
+    fontRow->addWidget(fontName_);
     fontRow->addWidget(fontButton);
     fontRow->addWidget(fontDescription_, 1);
     fontRow->addWidget(bold_);
@@ -333,6 +351,13 @@ void FontEffectDialog::buildControls()
         connect(combo, &ColourCombo::colourChanged, this, changed);
     for (QComboBox* combo : {gradualStyle_, textureMode_})
         connect(combo, &QComboBox::currentIndexChanged, this, changed);
+    connect(fontName_, &QComboBox::currentTextChanged, this, [this](const QString& name) {
+        if (showing_ || name.isEmpty())
+            return;
+        font_.Name = name.toStdString();
+        showFontDescription();
+        refreshSample();
+    });
 }
 
 void FontEffectDialog::setLabelFont(const LabelFont& font)
@@ -361,6 +386,12 @@ bool FontEffectDialog::run()
 void FontEffectDialog::showValues()
 {
     showing_ = true;
+    const QString name = QString::fromStdString(font_.Name);
+    if (fontName_->findText(name, Qt::MatchFixedString) < 0) {
+        fontName_->clear();
+        fontName_->addItems(FaceNameChoices(name));
+    }
+    fontName_->setCurrentIndex(fontName_->findText(name, Qt::MatchFixedString));
     bold_->setChecked(font_.Style.bold);
     italic_->setChecked(font_.Style.italic);
     fontColour_->setColour(ColorFromWindows(font_.Color));
@@ -439,8 +470,8 @@ void FontEffectDialog::refreshSample()
 
 void FontEffectDialog::showFontDescription()
 {
-    // Bold and italic show in their boxes.
-    QStringList parts{QString::fromStdString(font_.Name), QStringLiteral("%1 磅").arg(font_.Size)};
+    // The face shows in its list, bold and italic in their boxes.
+    QStringList parts{QStringLiteral("%1 磅").arg(font_.Size)};
     if (font_.Style.underline)
         parts << QStringLiteral("下划线");
     if (font_.Style.strikeOut)
@@ -475,12 +506,17 @@ bool FontEffectDialog::loadTexture(const QString& path)
         report_(QString::fromUtf8(error.what()));
         return false;
     }
+    textureCleared_ = false;
     refreshSample();
     return true;
 }
 
 void FontEffectDialog::clearTexture()
 {
+    // A texture switched on without a picture would bring back whatever picture file turns up
+    // under the style's name; cleared means none.
     effect_.Texture.Picture = Picture();
-    refreshSample();
+    effect_.Texture.Enabled = false;
+    textureCleared_ = true;
+    showValues();
 }

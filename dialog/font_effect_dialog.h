@@ -52,7 +52,11 @@ public:
     // What the buttons of the dialog do.
     void chooseFont();
     void chooseTexture();
+    // Drops the picture and switches the texture off: the style then has no texture at all.
     void clearTexture();
+    // True when the texture's picture was cleared and no other loaded since, so that the caller
+    // can drop the style's stored picture file too.
+    bool textureCleared() const { return textureCleared_; }
     // Loads a picture file of any supported kind as the texture; reports a file that fails.
     bool loadTexture(const QString& path);
 
@@ -67,11 +71,13 @@ private:
     TextEffect effect_;
     std::unique_ptr<StyledLabel> sample_;
     bool showing_ = false;  // controls are being filled from the values: no feedback loop
+    bool textureCleared_ = false;
     FontChooser fontChooser_;
     PictureChooser pictureChooser_;
     std::function<void(const QString&)> report_;
 
     QWidget* sampleView_ = nullptr;
+    QComboBox* fontName_ = nullptr;
     QLabel* fontDescription_ = nullptr;
     QCheckBox* bold_ = nullptr;
     QCheckBox* italic_ = nullptr;
@@ -98,6 +104,11 @@ private:
     QComboBox* textureMode_ = nullptr;
     QLabel* texturePreview_ = nullptr;
 };
+
+// The face names the font-and-effect dialog lists: the Chinese face names first, as the settings
+// file keeps them, then every installed family, so that those stay selectable too. A stored name
+// that is neither (a face of another system) leads the list, so it shows as it is.
+QStringList FaceNameChoices(const QString& storedName);
 
 // The Qt font a label font stands for at the given size in points, face name substituted.
 QFont ToQFont(const LabelFont& font);

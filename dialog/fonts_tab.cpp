@@ -17,27 +17,29 @@ QPushButton* PlaceFontButton(QWidget* parent, const char* name, int top)
 
 // One row of a saver text line: caption, font button, "上" and the spin box of its top edge.
 QSpinBox* PlaceLineRow(QWidget* parent, const char* labelName, const QString& caption,
-                       int captionLeft, int captionTop, const char* spinName, Setting setting)
+                       int captionLeft, int captionTop, const char* spinName, Setting setting,
+                       const DefaultContext& context)
 {
     PlaceLabel(parent, labelName, caption, captionLeft, captionTop);
     PlaceLabel(parent, "", QStringLiteral("上"), 150, captionTop);
-    return PlaceSpinBox(parent, spinName, 165, captionTop - 4, 62, KeyInfo(setting).range);
+    return PlaceSpinBox(parent, spinName, 165, captionTop - 4, 62, DialogRange(setting, context));
 }
 
 }  // namespace
 
-FontsTab::FontsTab(QWidget* parent) : QWidget(parent)
+FontsTab::FontsTab(const DefaultContext& context, QWidget* parent) : QWidget(parent)
 {
     SE_title = PlaceLineRow(this, "Label4", QStringLiteral("顶端标题"), 20, 13, "SE_title",
-                            Setting::TitleTop);
+                            Setting::TitleTop, context);
     btn_font_title = PlaceFontButton(this, "btn_font_title", 7);
-    SE_n = PlaceLineRow(this, "Label5", QStringLiteral("第n天"), 38, 45, "SE_n", Setting::NTop);
+    SE_n = PlaceLineRow(this, "Label5", QStringLiteral("第n天"), 38, 45, "SE_n", Setting::NTop,
+                        context);
     btn_font_n = PlaceFontButton(this, "btn_font_n", 39);
     SE_Se = PlaceLineRow(this, "Label6", QStringLiteral("起止日期"), 20, 77, "SE_Se",
-                         Setting::StartEndTop);
+                         Setting::StartEndTop, context);
     btn_font_start_end = PlaceFontButton(this, "btn_font_start_end", 71);
     SE_Time = PlaceLineRow(this, "Label7", QStringLiteral("时间星期"), 20, 109, "SE_Time",
-                           Setting::LtwTop);
+                           Setting::LtwTop, context);
     btn_font_week = PlaceFontButton(this, "btn_font_week", 103);
 
     // "Logo" stands 6 pixels left of its classic place: our Latin letters run wider than the

@@ -2,6 +2,8 @@
 // The settings dialog's second tab, "字体位置": a font button and a top edge for each of the
 // saver's four text lines, and the logo's place and size.
 
+#include "settings/setting_keys.h"
+
 #include <QWidget>
 
 class QPushButton;
@@ -9,25 +11,26 @@ class QSpinBox;
 
 // Top edges of the saver's four text lines, in pixels (System section).
 struct LabelTops {
-    int title = 100;
-    int n = 100;
-    int startEnd = 100;
-    int ltw = 100;
+    int title = 0;
+    int n = 0;
+    int startEnd = 0;
+    int ltw = 0;
 };
 
 // Place and size of the logo picture, in pixels (LOGO section).
 struct LogoBox {
-    int left = 100;
-    int top = 100;
-    int width = 100;
-    int height = 100;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
 };
 
 // Tab "字体位置". The font buttons only announce a click; the dialog owns the styles they edit.
 class FontsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit FontsTab(QWidget* parent = nullptr);
+    // The ranges of the top edges follow the screen the defaults are made for.
+    explicit FontsTab(const DefaultContext& context, QWidget* parent = nullptr);
 
     // Values outside a spin box's range show (and are later saved) as the nearer bound.
     void setLabelTops(const LabelTops& tops);

@@ -6,12 +6,12 @@
 class QCheckBox;
 class QSpinBox;
 
-// What the scroll tab edits (Scroll section).
+// What the scroll tab edits (Scroll section). The defaults of missing keys are the key table's.
 struct ScrollValues {
-    bool scroll = true;
-    int repeatDelay = 5;   // seconds between passes
-    int scrollDelay = 60;  // milliseconds between steps
-    int step = 1;          // pixels per step
+    bool scroll = false;
+    int repeatDelay = 0;  // seconds between passes
+    int scrollDelay = 0;  // milliseconds between steps
+    int step = 0;         // pixels per step
 };
 
 // Tab "滚动字幕".

@@ -13,6 +13,7 @@
 #include "platform/app_directory.h"
 #include "platform/clock.h"
 #include "platform/regional_format.h"
+#include "settings/file_lock.h"
 #include "settings/label_style_persistence.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_reader.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <exception>
 
@@ -30,6 +32,33 @@ namespace {
 
 constexpr int kClientWidth = 337;
 constexpr int kClientHeight = 261;
+// How often OK looks at a busy lock again: the save follows the other program's within this.
+constexpr int kLockPollMs = 100;
+
+// What a failed save tells the user, in the dialog's language: what failed and on which file.
+QString SaveFailureText(const std::exception& error)
+{
+    const auto* write = dynamic_cast<const SettingsWriteError*>(&error);
+    if (!write)
+        return QString::fromUtf8(error.what());
+    const QString file = QString::fromStdString(write->path());
+    switch (write->failure()) {
+    case SettingsWriteFailure::LockBusy:
+        return QStringLiteral(
+                   "设置文件 %1 一直被另一个程序锁定（它可能正在保存设置），"
+                   "这次的设置没有保存。请稍后再按“确定”。")
+            .arg(file);
+    case SettingsWriteFailure::LockUnusable:
+        return QStringLiteral(
+                   "设置文件 %1 的锁文件 %2 无法加锁（它可能是一个符号链接），"
+                   "这次的设置没有保存，以免与其他程序的保存混在一起。"
+                   "请删除这个锁文件后再按“确定”。")
+            .arg(file, QString::fromStdString(SettingsLockPath(write->path())));
+    case SettingsWriteFailure::Unwritable:
+        break;
+    }
+    return QString::fromUtf8(error.what());
+}
 
 }  // namespace
 
@@ -82,7 +111,7 @@ void Tsetup::buildWindow()
 
     ts_sys = new SystemTab(environment_.now, pgc1);
     ts_sys->setObjectName(QStringLiteral("ts_sys"));
-    TabSheet4 = new FontsTab(pgc1);
+    TabSheet4 = new FontsTab(defaultContext(), pgc1);
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
     TabSheet1 = new BackgroundTab(environment_.appDirectory, environment_.showMessage, pgc1);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
@@ -103,6 +132,10 @@ void Tsetup::buildWindow()
     btn_quit = new QPushButton(QStringLiteral("取消"), this);
     btn_quit->setObjectName(QStringLiteral("btn_quit"));
     btn_quit->setGeometry(186, 221, 70, 24);
+
+    lockPoll_ = new QTimer(this);
+    lockPoll_->setInterval(kLockPollMs);
+    connect(lockPoll_, &QTimer::timeout, this, &Tsetup::pollLock);
 
     connect(btn_save, &QPushButton::clicked, this, &Tsetup::btn_saveClick);
     connect(btn_quit, &QPushButton::clicked, this, &Tsetup::btn_quitClick);
@@ -130,8 +163,7 @@ void Tsetup::FormCreate()
     // controls show the defaults, and OK refuses to write over it.
     if (!contents.problem().empty())
         environment_.showError(QString::fromStdString(contents.problem()));
-    const ReaderSettings read(contents, SettingReader::Dialog,
-                              {environment_.screenHeight, environment_.appDirectory});
+    const ReaderSettings read(contents, defaultContext());
 
     SystemValues system;
     system.title = read.text(Setting::Title);
@@ -191,6 +223,9 @@ void Tsetup::FormClose()
 
 void Tsetup::done(int result)
 {
+    // Cancel while OK waits for the lock ends the wait; nothing is written.
+    setWaiting(false);
+    pendingLock_.reset();
     FormClose();
     QDialog::done(result);
 }
@@ -223,21 +258,78 @@ void Tsetup::btn_saveClick()
             QStringLiteral("“%1”中有设置文件无法保存的字符，请修改后再确定。").arg(field));
         return;
     }
+    if (pendingLock_)
+        return;  // already waiting for the lock
+    std::unique_ptr<FileLock> lock;
     try {
-        writeSettings();
+        lock = LockSettingsFile(file_.path(), std::chrono::milliseconds(0));
+    } catch (const std::exception& error) {
+        showSaveError(error);
+        return;
+    }
+    if (lock->state() != FileLock::State::Busy) {
+        saveUnder(std::move(lock));
+        return;
+    }
+    // Another program is saving: wait for it on a timer, never inside this click.
+    pendingLock_ = std::move(lock);
+    lockWaited_.start();
+    setWaiting(true);
+}
+
+void Tsetup::pollLock()
+{
+    if (!pendingLock_) {
+        setWaiting(false);
+        return;
+    }
+    const bool free = pendingLock_->tryAgain();
+    if (!free && pendingLock_->state() == FileLock::State::Busy &&
+        lockWaited_.elapsed() < environment_.lockWait.count())
+        return;
+    setWaiting(false);
+    saveUnder(std::move(pendingLock_));
+}
+
+void Tsetup::setWaiting(bool waiting)
+{
+    if (!lockPoll_)
+        return;
+    if (waiting) {
+        lockPoll_->start();
+        btn_save->setText(QStringLiteral("等待…"));
+        btn_save->setEnabled(false);
+        setCursor(Qt::BusyCursor);
+    } else if (lockPoll_->isActive()) {
+        lockPoll_->stop();
+        btn_save->setText(QStringLiteral("确定"));
+        btn_save->setEnabled(true);
+        unsetCursor();
+    }
+}
+
+void Tsetup::saveUnder(std::unique_ptr<FileLock> lock)
+{
+    try {
+        writeSettings(std::move(lock));
     } catch (const std::exception& error) {
         // Nothing was written; the dialog stays open so the user can try again.
-        environment_.showError(QString::fromUtf8(error.what()));
+        showSaveError(error);
         return;
     }
     accept();
 }
 
-void Tsetup::writeSettings()
+void Tsetup::showSaveError(const std::exception& error)
+{
+    environment_.showError(SaveFailureText(error));
+}
+
+void Tsetup::writeSettings(std::unique_ptr<FileLock> lock)
 {
     // One save: the keys are gathered in the order below under the file's lock and reach the
     // disk together with the texture pictures, or, on any error, nothing does.
-    SettingsTransaction save(file_.path());
+    SettingsTransaction save(file_.path(), std::move(lock));
     SettingsEdit& edit = save.edit();
     const SystemValues system = ts_sys->values();
     WriteStringSetting(edit, Setting::Title, system.title);
@@ -252,6 +344,8 @@ void Tsetup::writeSettings()
     SaveLabelStyle(edit, nStyle_, "N");
     SaveLabelStyle(edit, startEndStyle_, "StartEnd");
     SaveLabelStyle(edit, weekStyle_, "Week");
+    for (const std::string& section : clearedTextures_)
+        edit.RemoveSideFile(TextureFileName(section));
 
     const LabelTops tops = TabSheet4->labelTops();
     const BackgroundValues background = TabSheet1->values();
@@ -293,29 +387,32 @@ void Tsetup::btn_quitClick()
 
 void Tsetup::btn_font_titleClick()
 {
-    editStyle(titleStyle_, QString::fromStdString(ts_sys->values().title));
+    editStyle(titleStyle_, "Title", QString::fromStdString(ts_sys->values().title));
 }
 
 void Tsetup::btn_font_nClick()
 {
-    editStyle(nStyle_, QString::fromStdString(DayCounterText(ts_sys->values().dayPrefix, 100)));
+    editStyle(nStyle_, "N",
+              QString::fromStdString(DayCounterText(ts_sys->values().dayPrefix, 100)));
 }
 
 void Tsetup::btn_font_start_endClick()
 {
-    editStyle(startEndStyle_, QString::fromStdString(
-                                  DateRangeText(ts_sys->values().startDate, environment_.now())));
+    editStyle(
+        startEndStyle_, "StartEnd",
+        QString::fromStdString(DateRangeText(ts_sys->values().startDate, environment_.now())));
 }
 
 void Tsetup::btn_font_weekClick()
 {
     const DateTime now = environment_.now();
     const ClockTime time = TimeOfDay(now);
-    editStyle(weekStyle_, LongTimeText(time.hour, time.minute, time.second) + QStringLiteral(" ") +
-                              WeekdayName(now));
+    editStyle(
+        weekStyle_, "Week",
+        LongTimeText(time.hour, time.minute, time.second) + QStringLiteral(" ") + WeekdayName(now));
 }
 
-void Tsetup::editStyle(LabelStyle& style, const QString& sampleText)
+void Tsetup::editStyle(LabelStyle& style, const char* section, const QString& sampleText)
 {
     FontEffectDialog dialog(this);
     dialog.setEffect(style.effect);
@@ -325,4 +422,14 @@ void Tsetup::editStyle(LabelStyle& style, const QString& sampleText)
         return;
     style.effect = dialog.effect();
     style.font = dialog.labelFont();
+    // A picture loaded after a clearing replaces the file instead.
+    if (dialog.textureCleared())
+        clearedTextures_.insert(section);
+    else if (!style.effect.Texture.Picture.isEmpty())
+        clearedTextures_.erase(section);
+}
+
+DefaultContext Tsetup::defaultContext() const
+{
+    return {environment_.screenHeight, environment_.appDirectory};
 }

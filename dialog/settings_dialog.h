@@ -4,19 +4,26 @@
 
 #include "calendar/date_time.h"
 #include "components/label_style.h"
+#include "settings/setting_keys.h"
 #include "settings/settings_file.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 
 class AboutTab;
 class BackgroundTab;
+class FileLock;
 class FontEffectDialog;
 class FontsTab;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class ScrollTab;
 class SystemTab;
 
@@ -32,6 +39,8 @@ struct SetupEnvironment {
     std::function<void(const QString&)> showError;
     // Runs the font-and-effect dialog modally; true when the user confirmed.
     std::function<bool(FontEffectDialog&)> runFontDialog;
+    // How long OK waits for another program's save to release the settings file.
+    std::chrono::milliseconds lockWait{10000};
 };
 
 // The environment of a real run: the executable's folder, the primary screen, the local clock,
@@ -65,11 +74,20 @@ private:
     void FormCreate();
     void FormClose();
     void buildWindow();
-    void editStyle(LabelStyle& style, const QString& sampleText);
+    void editStyle(LabelStyle& style, const char* section, const QString& sampleText);
     // The name of the first field whose text the settings file cannot hold (a character without a
     // code page 936 form, or a line break), or empty.
     QString fieldWithoutCodePage936Form() const;
-    void writeSettings();
+    // OK once the settings file's lock is held: writes, and closes the dialog on success.
+    void saveUnder(std::unique_ptr<FileLock> lock);
+    void writeSettings(std::unique_ptr<FileLock> lock);
+    // Tries the busy lock again; saves once it is free, gives up after the wait.
+    void pollLock();
+    // Shows or ends the wait for the lock on the OK button and the cursor.
+    void setWaiting(bool waiting);
+    void showSaveError(const std::exception& error);
+    // What the defaults of the settings depend on here: the screen and the program's folder.
+    DefaultContext defaultContext() const;
 
     SetupEnvironment environment_;
     SettingsFile file_;
@@ -84,9 +102,17 @@ private:
     QPushButton* btn_save = nullptr;
     QPushButton* btn_quit = nullptr;
 
+    // While another program holds the settings file's lock, OK waits for it on a timer, so the
+    // dialog goes on painting and answering.
+    std::unique_ptr<FileLock> pendingLock_;
+    QTimer* lockPoll_ = nullptr;
+    QElapsedTimer lockWaited_;
+
     // The styles of the sections Title, N, StartEnd and Week between loading, editing and saving.
     LabelStyle titleStyle_;
     LabelStyle nStyle_;
     LabelStyle startEndStyle_;
     LabelStyle weekStyle_;
+    // The style sections whose texture picture the user cleared: OK removes their picture files.
+    std::set<std::string> clearedTextures_;
 };

@@ -1,39 +1,11 @@
 #include "dialog/system_tab.h"
 
 #include "dialog/tab_controls.h"
-#include "platform/regional_format.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-
-namespace {
-
-// The regional short date as a QDateTimeEdit pattern. Formatting a date whose day, month and
-// year cannot be mistaken for one another shows the order and separators the settings file uses.
-QString ShortDatePattern()
-{
-    QString pattern = QString::fromStdString(FormatShortDate(EncodeDate(2004, 10, 22)));
-    pattern.replace(QStringLiteral("2004"), QStringLiteral("yyyy"));
-    pattern.replace(QStringLiteral("22"), QStringLiteral("d"));
-    pattern.replace(QStringLiteral("10"), QStringLiteral("M"));
-    return pattern;
-}
-
-}  // namespace
-
-QDate ToQDate(DateTime value)
-{
-    const CalendarDate date = DecodeDate(value);
-    return QDate(date.year, date.month, date.day);
-}
-
-DateTime FromQDate(const QDate& date)
-{
-    return EncodeDate(date.year(), date.month(), date.day());
-}
 
 SystemTab::SystemTab(std::function<DateTime()> today, QWidget* parent)
     : QWidget(parent), today_(std::move(today))
@@ -43,10 +15,8 @@ SystemTab::SystemTab(std::function<DateTime()> today, QWidget* parent)
 
     // Both changing captions keep their right edge just before the fields they name.
     lbl_start = PlaceRightAlignedLabel(this, "lbl_start", QStringLiteral("日期"), 52, 59, 52);
-    DateTimePicker = new QDateEdit(this);
+    DateTimePicker = new DateEntry(this);
     DateTimePicker->setObjectName(QStringLiteral("DateTimePicker"));
-    DateTimePicker->setCalendarPopup(true);
-    DateTimePicker->setDisplayFormat(ShortDatePattern());
     DateTimePicker->setGeometry(56, 55, 165, kEditHeight);
 
     chk_addone =

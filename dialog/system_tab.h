@@ -3,27 +3,27 @@
 // what the calendar line shows.
 
 #include "calendar/date_time.h"
+#include "dialog/date_entry.h"
 
-#include <QDate>
 #include <QWidget>
 
 #include <functional>
 #include <string>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 
-// What the system tab edits; all of it lives in the settings file's System section.
+// What the system tab edits; all of it lives in the settings file's System section. The defaults
+// of missing keys are the key table's, not these.
 struct SystemValues {
     std::string title;
     std::string dayPrefix;
     DateTime startDate = 0;
     bool addOne = false;
     bool lunar = false;
-    bool time = true;
-    bool week = true;
+    bool time = false;
+    bool week = false;
 };
 
 // Tab "系统设置". Its captions follow the picked date: a past date is where counting starts, a
@@ -48,7 +48,7 @@ private:
     std::function<DateTime()> today_;
     QLineEdit* edt_bdz;
     QLabel* lbl_start;
-    QDateEdit* DateTimePicker;
+    DateEntry* DateTimePicker;
     QCheckBox* chk_addone;
     QCheckBox* cb_lunar;
     QCheckBox* chk_time;
@@ -56,7 +56,3 @@ private:
     QLabel* lbl_first;
     QLineEdit* edt_di_hai;
 };
-
-// The calendar date of a date-time value as a QDate, and back (midnight).
-QDate ToQDate(DateTime value);
-DateTime FromQDate(const QDate& date);

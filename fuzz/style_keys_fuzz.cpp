@@ -66,10 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     text.append(reinterpret_cast<const char*>(data), size);
     const IniDocument document = IniDocument::FromBytes(text);
 
-    // The saver's starting look (shadow and texture on), so the texture branch runs too.
+    // The section's own look starts with the texture on, so the texture branch runs too.
     LabelStyle read;
-    read.effect.Shadow.Enabled = true;
-    read.effect.Texture.Enabled = true;
     if (LoadLabelStyle(SettingsReader(kPath, document), read, kSection))
         Fail("a texture problem without a texture file");
     if (read.effect.Gradual.Style >= 6 || read.effect.Texture.Mode >= 4)
@@ -88,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!edit.sideFiles().empty())
         Fail("a texture file written for a style without a picture");
 
-    // Read into a style that starts elsewhere, so every field has to come from the text.
+    // Every field was written, so every field has to come back from the text.
     LabelStyle again;
     LoadLabelStyle(SettingsReader(kPath, edit.document()), again, kSection);
     if (again.font.Size != read.font.Size || again.font.Color != read.font.Color ||

@@ -2,10 +2,6 @@
 // What every run mode shares once the application object exists.
 
 class QApplication;
-class QIcon;
-
-// The program's icon in the sizes window managers and task bars ask for, 16 to 256 pixels.
-QIcon ApplicationIcon();
 
 // Gives the application its title, its icon (every window shows it) and Qt's own texts (standard buttons, the file, folder and font
 // dialogs) in the language of QLocale(), which is the user's locale unless a test sets another.

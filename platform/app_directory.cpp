@@ -82,15 +82,29 @@ std::string InstallMarkerPath(const std::string& programDirectory)
     return programDirectory + kInstallMarker;
 }
 
-std::string SettingsDirectory()
+bool OwnerMayWrite(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0 &&
+           access(path.c_str(), W_OK) == 0;
+}
+
+SettingsLocationFacts SettingsLocationFactsFor(const std::string& programDirectory)
 {
     SettingsLocationFacts facts;
-    facts.programDirectory = AppDirectory();
-    facts.installed = IsRegularFile(InstallMarkerPath(facts.programDirectory));
-    facts.programDirectoryWritable = access(facts.programDirectory.c_str(), W_OK) == 0;
+    facts.programDirectory = programDirectory;
+    facts.installed = IsRegularFile(InstallMarkerPath(programDirectory));
+    // The same test a save makes: access() alone is true for root in a folder whose owner's
+    // write bit is clear, and every save there would then be refused.
+    facts.programDirectoryWritable = OwnerMayWrite(programDirectory);
     facts.xdgConfigHome = Variable("XDG_CONFIG_HOME");
     facts.home = HomeFolder();
-    return SettingsDirectoryFor(facts);
+    return facts;
+}
+
+std::string SettingsDirectory()
+{
+    return SettingsDirectoryFor(SettingsLocationFactsFor(AppDirectory()));
 }
 
 std::string SettingsFilePath()

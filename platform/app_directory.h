@@ -15,7 +15,7 @@ std::string DirectoryWithSeparator(const std::string& path);
 struct SettingsLocationFacts {
     std::string programDirectory;           // AppDirectory(), with its trailing '/'
     bool installed = false;                 // the install marker lies in the program's prefix
-    bool programDirectoryWritable = false;  // this user may create files there
+    bool programDirectoryWritable = false;  // OwnerMayWrite() of the folder
     std::string xdgConfigHome;              // $XDG_CONFIG_HOME as set; may be empty or relative
     std::string home;                       // the user's home folder
 };
@@ -29,6 +29,15 @@ std::string SettingsDirectoryFor(const SettingsLocationFacts& facts);
 // The install marker's path for a program folder: a file the install puts into the prefix's data
 // folder (share/tarnik-saver/installed beside bin/).
 std::string InstallMarkerPath(const std::string& programDirectory);
+
+// Whether a save may write the file or folder at `path`: its owner's write bit is set and this
+// process may write it. The write bit counts even for root, as a read-only attribute would, so
+// the folder chosen for the settings is always one a save then accepts.
+bool OwnerMayWrite(const std::string& path);
+
+// The facts of a program in `programDirectory` (with its trailing '/'), for this user and
+// environment.
+SettingsLocationFacts SettingsLocationFactsFor(const std::string& programDirectory);
 
 // SettingsDirectoryFor() of this process: its executable, its user and its environment.
 std::string SettingsDirectory();

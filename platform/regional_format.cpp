@@ -207,6 +207,13 @@ std::optional<DateTime> ParseShortDate(const std::string& text, const QLocale& l
     return ParseWithPattern(text, PatternOf(locale));
 }
 
+std::string FormatStoredDate(DateTime date)
+{
+    const CalendarDate parts = DecodeDate(DateOf(date));
+    return Number(parts.year, 4) + "/" + std::to_string(parts.month) + "/" +
+           std::to_string(parts.day);
+}
+
 std::optional<DateTime> ParseStoredDate(const std::string& text, const QLocale& locale)
 {
     if (const auto date = ParseShortDate(text, locale))
@@ -219,7 +226,22 @@ std::optional<DateTime> ParseStoredDate(const std::string& text, const QLocale& 
         if (const auto date = ParseWithPattern(text, yearFirst))
             return date;
     }
-    return std::nullopt;
+    // A year last is written day first in some locales and month first in others; such a date
+    // written under another locale reads only when both orders agree or just one names a date.
+    std::optional<DateTime> found;
+    for (const char* separator : {"/", "-", ".", " ", ". "}) {
+        for (const char* order : {"dMy", "Mdy"}) {
+            ShortDatePattern yearLast;
+            std::copy(order, order + 3, yearLast.order);
+            yearLast.separator = separator;
+            const auto date = ParseWithPattern(text, yearLast);
+            if (date && found && *date != *found)
+                return std::nullopt;
+            if (date)
+                found = date;
+        }
+    }
+    return found;
 }
 
 QString LongTimeText(int hour, int minute, int second, const QLocale& locale)

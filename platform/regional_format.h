@@ -18,9 +18,15 @@ std::string FormatShortDate(DateTime date, const QLocale& locale = QLocale::syst
 // names no real date.
 std::optional<DateTime> ParseShortDate(const std::string& text,
                                        const QLocale& locale = QLocale::system());
-// Reads a stored date: the locale's short date first, then the year-first numeric forms that mean
-// the same under every locale ("2024/1/1", "2024-01-01", "2024.1.1"), so that a date written under
-// a year-first locale still reads under another. nullopt when neither fits or no real date is named.
+// The form in which a date is stored: year, month and day without leading zeros, joined by '/'
+// ("2004/10/2"), as on the Chinese systems the program was made for. It is the same under every
+// locale, so a saver started under another locale than the dialog's still reads it.
+std::string FormatStoredDate(DateTime date);
+// Reads a stored or typed date. A year-first date ("2024/1/1", "2024-01-01", "2024.1.1") means
+// the same under every locale; text in the locale's short date format is what earlier versions
+// wrote under that locale; and a year-last date in another locale's format reads only when its
+// day and month cannot be mistaken for each other ("13/3/2024"). nullopt when none of these fits
+// or no real date is named.
 std::optional<DateTime> ParseStoredDate(const std::string& text,
                                         const QLocale& locale = QLocale::system());
 // The locale's long time of the given clock time, with hours, minutes and seconds, no time zone.

@@ -4,6 +4,7 @@
 
 #include "saver/picture_worker.h"
 
+#include <QLocale>
 #include <QPoint>
 #include <QRect>
 
@@ -25,10 +26,11 @@ struct SaverEnvironment {
     // False for the windows on further monitors: the main window's close hook (which sees the
     // input of every window) and its keyboard grab serve them too.
     bool mainWindow = true;
-    PictureDecoder decodePicture;  // runs on a worker thread; PreparePicture when empty
+    PictureDecoder decodePicture;        // runs on a worker thread; PreparePicture when empty
+    QLocale locale = QLocale::system();  // the clock's format and the weekday's name
 
     // The real clock, a clock-seeded random source, the executable's folder, the primary screen,
-    // the real cursor, stderr and the program's picture decoder.
+    // the real cursor, stderr, the program's picture decoder and the user's locale.
     static SaverEnvironment System();
 };
 

@@ -1,26 +1,14 @@
 #include "saver/saver_settings.h"
 
 #include "settings/label_style_persistence.h"
+#include "settings/picture_interval.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_reader.h"
-
-namespace {
-
-// The look of a saver label before its stored style is read.
-LabelStyle SaverLabelStart(bool textured)
-{
-    LabelStyle style;
-    style.effect.Shadow.Enabled = true;
-    style.effect.Texture.Enabled = textured;
-    return style;
-}
-
-}  // namespace
 
 SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
                                 const std::string& appDirectory, QSize textureBox)
 {
-    const ReaderSettings read(file, SettingReader::Saver, {screenHeight, appDirectory});
+    const ReaderSettings read(file, {screenHeight, appDirectory});
 
     SaverSettings settings;
     settings.settingsProblem = file.problem();
@@ -36,7 +24,6 @@ SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
                                                           {&settings.startEndStyle, "StartEnd"},
                                                           {&settings.weekStyle, "Week"}};
     for (const auto& [style, section] : styles) {
-        *style = SaverLabelStart(style != &settings.startEndStyle);
         if (std::optional<std::string> problem = LoadLabelStyle(file, *style, section, textureBox))
             settings.textureProblems.push_back(std::move(*problem));
         // The saver never writes a texture back, so it keeps the pixels without the file's bytes.
@@ -50,7 +37,7 @@ SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
     settings.waterDirectory = read.text(Setting::WaterDirectory);
     settings.onMouseClose = read.boolean(Setting::OnMouseClose);
     settings.randomPicture = read.boolean(Setting::RandomPic);
-    settings.pictureInterval = read.integer(Setting::WaterRandomInterval);
+    settings.pictureInterval = PictureIntervalSeconds(read.integer(Setting::WaterRandomInterval));
     settings.bkColor = read.integer(Setting::BKColor);
     settings.randomColour = read.boolean(Setting::RandomBk);
     settings.colourInterval = read.integer(Setting::PureRandomInterval);

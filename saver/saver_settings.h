@@ -16,7 +16,8 @@
 
 class SettingsReader;
 
-// The saver's settings as one value.
+// The saver's settings as one value; ReadSaverSettings fills every field, the defaults of missing
+// keys are the key table's.
 struct SaverSettings {
     std::string title;
     std::string dayPrefix;
@@ -39,24 +40,24 @@ struct SaverSettings {
 
     int mode = 0;  // 0 picture with ripples, 1 colour, anything else neither
     std::string waterDirectory;
-    bool onMouseClose = true;
+    bool onMouseClose = false;
     bool randomPicture = false;
-    int pictureInterval = 60;  // seconds
-    int bkColor = 0;           // 0x00BBGGRR
+    int pictureInterval = 0;  // seconds
+    int bkColor = 0;          // 0x00BBGGRR
     bool randomColour = false;
-    int colourInterval = 10;  // seconds
+    int colourInterval = 0;  // seconds
 
-    bool scroll = true;
-    int repeatDelay = 5;   // seconds
-    int scrollDelay = 60;  // milliseconds
-    int step = 1;          // pixels
+    bool scroll = false;
+    int repeatDelay = 0;  // seconds
+    int scrollDelay = 0;  // milliseconds
+    int step = 0;         // pixels
 
     QRect logo;  // left, top, width, height as stored
 };
 
 // Reads every setting of the saver from the parsed file; screenHeight and appDirectory make the
-// defaults that depend on them. The labels' styles start from the saver's own look (a shadow on
-// every label, a texture on all but the date range), which is what missing effect keys give.
+// defaults that depend on them. Missing keys mean what the key table says, for the label styles
+// too (a shadow on every label, a texture on all but the date range).
 // Textures are kept at the size that covers textureBox, the screen the labels are shown on.
 SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
                                 const std::string& appDirectory, QSize textureBox = QSize());

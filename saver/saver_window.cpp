@@ -3,6 +3,7 @@
 #include "calendar/day_counter.h"
 #include "components/colours.h"
 #include "components/picture.h"
+#include "components/text_effect_renderer.h"
 #include "components/water_image.h"
 #include "platform/clock.h"
 #include "platform/regional_format.h"
@@ -53,7 +54,10 @@ TfrmScreenSaver::TfrmScreenSaver(SaverEnvironment environment, QWidget* parent)
     setMouseTracking(true);
     setGeometry(env_.screen);
 
-    tmr_ltw.setInterval(2000);
+    // The clock of the calendar line is refreshed as each second begins, so it is set anew for
+    // every tick; a precise timer keeps the tick from falling into the second before.
+    tmr_ltw.setSingleShot(true);
+    tmr_ltw.setTimerType(Qt::PreciseTimer);
     Tmr_random.setInterval(10000);
     Timer_scroll.setInterval(10000);
     Timer_delay.setInterval(10000);
@@ -79,7 +83,7 @@ TfrmScreenSaver::TfrmScreenSaver(SaverEnvironment environment, QWidget* parent)
     Img->setGeometry(rect());
 
     FormCreate();
-    tmr_ltw.start();
+    startClockTimer();
 }
 
 TfrmScreenSaver::~TfrmScreenSaver()
@@ -109,28 +113,25 @@ void TfrmScreenSaver::FormCreate()
     parts_ = settings.parts;
     // 8
     text_.setText(SaverLabel::Title, QString::fromStdString(settings.title));
-    // 9: the lunar and weekday parts of the day the saver starts on; they never change later.
-    const DateTime now = env_.clock->now();
-    LunarText = QString::fromStdString(LunarLineText(DateOf(now)));
-    WeekdayText = WeekdayName(now);
+    // 9: the lunar and weekday parts of today; they follow the date (UpdateCalendarLine).
+    composeDayTexts(env_.clock->now());
     // 10-13
     Mode = settings.mode;
     UpdateDayCounter();
     CounterDate = env_.clock->today();
     UpdateCalendarLine();
     // 14: a texture that cannot be decoded costs only that texture.
-    text_.label(SaverLabel::Title).setStyle(settings.titleStyle);
-    text_.label(SaverLabel::N).setStyle(settings.nStyle);
-    text_.label(SaverLabel::StartEnd).setStyle(settings.startEndStyle);
-    text_.label(SaverLabel::ltw).setStyle(settings.weekStyle);
+    text_.setStyle(SaverLabel::Title, settings.titleStyle);
+    text_.setStyle(SaverLabel::N, settings.nStyle);
+    text_.setStyle(SaverLabel::StartEnd, settings.startEndStyle);
+    text_.setStyle(SaverLabel::ltw, settings.weekStyle);
     for (const std::string& problem : settings.textureProblems)
         env_.report(problem);
-    // 15-16: centred once, on the first texts; later texts grow to the right.
-    for (SaverLabel which :
-         {SaverLabel::Title, SaverLabel::N, SaverLabel::ltw, SaverLabel::StartEnd}) {
-        StyledLabel& target = text_.label(which);
-        target.setLeft((screenWidth - target.width()) / 2);
-    }
+    // The calendar line is sized for its clock at its widest, which its font now decides.
+    WidestTime = WidestLongTimeText(LabelQFont(settings.weekStyle.font), env_.locale);
+    UpdateCalendarLine();
+    // 15-16: centred once, on the first texts, and kept inside the screen (TextBlock).
+    text_.placeAcross(screenWidth);
     for (SaverLabel which :
          {SaverLabel::Title, SaverLabel::N, SaverLabel::ltw, SaverLabel::StartEnd})
         text_.label(which).setTransparent(true);
@@ -251,25 +252,40 @@ void TfrmScreenSaver::UpdateDayCounter()
     setLabelText(SaverLabel::StartEnd, QString::fromStdString(DateRangeText(StartDate, now)));
 }
 
+void TfrmScreenSaver::composeDayTexts(DateTime now)
+{
+    LunarText = QString::fromStdString(LunarLineText(DateOf(now)));
+    WeekdayText = WeekdayName(now, env_.locale);
+}
+
 void TfrmScreenSaver::UpdateCalendarLine()
 {
     const DateTime now = env_.clock->now();
     const DateTime today = DateOf(now);
     if (today != CounterDate) {
+        // A new day (or a clock set back): the counter, the range and the whole calendar line
+        // follow the date.
         CounterDate = today;
         UpdateDayCounter();
+        composeDayTexts(now);
     }
     const ClockTime time = TimeOfDay(now);
-    setLabelText(
-        SaverLabel::ltw,
-        ComposeCalendarLine(parts_, LunarText, LongTimeText(time.hour, time.minute, time.second),
-                            WeekdayText));
+    const QString clock = LongTimeText(time.hour, time.minute, time.second, env_.locale);
+    updateArea(text_.setText(SaverLabel::ltw,
+                             ComposeCalendarLine(parts_, LunarText, clock, WeekdayText),
+                             ComposeCalendarLine(parts_, LunarText, WidestTime, WeekdayText)));
 }
 
 void TfrmScreenSaver::tmr_ltwTimer()
 {
     UpdateCalendarLine();
     replacePictureIfDue();
+    startClockTimer();
+}
+
+void TfrmScreenSaver::startClockTimer()
+{
+    tmr_ltw.start(MsToNextSecond(env_.clock->now()));
 }
 
 void TfrmScreenSaver::replacePictureIfDue()

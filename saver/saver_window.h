@@ -93,6 +93,10 @@ private:
     void setUpColourMode(const SaverSettings& settings);
     void setUpScrolling(const SaverSettings& settings);
     void setUpLogo(const SaverSettings& settings);
+    // The lunar and weekday parts of the calendar line for the date of `now`.
+    void composeDayTexts(DateTime now);
+    // Arms tmr_ltw for the start of the next second.
+    void startClockTimer();
     void replacePictureIfDue();
     // What a picture being decoded is for: the one chosen at creation, or a replacement.
     enum class PictureUse { Start, Replacement };
@@ -128,6 +132,7 @@ private:
     CalendarLineParts parts_;
     QString LunarText;
     QString WeekdayText;
+    QString WidestTime;  // the clock text the calendar line is sized for
     std::string WaterDirectory;
     PictureRotationState rotation_;
 

@@ -24,6 +24,16 @@ packages=(
   # measures against xscreensaver's ripples hack (xscreensaver-data-extra, with the image loader
   # of xscreensaver-data), and xscreensaver is the host the saver is made to run under.
   libxdamage-dev xscreensaver xscreensaver-data-extra
+  # The Debian package's review (lintian), its software-centre entry (appstreamcli), the man page
+  # as man shows it.
+  lintian appstream man-db
+  # The desktop hosts the saver is tried under: MATE's screen saver on Xvfb, in a D-Bus session of
+  # its own (dbus-run-session) with its settings in dconf (gsettings); xwd reads its window back
+  # and pgrep finds the saver it started.
+  mate-screensaver dbus-daemon dconf-service libglib2.0-bin x11-apps procps
+  # sway headless with XWayland, as a Wayland session with two outputs (jq reads where sway put
+  # each window); Qt's Wayland platform.
+  sway xwayland jq qt6-wayland
   # bench/saver_memory.sh reads the saver's peak memory through GNU time.
   time
 )

@@ -10,20 +10,32 @@
 // kernel releases the lock when the process ends, even by SIGKILL.
 class FileLock {
 public:
+    // Where the lock stands.
+    enum class State {
+        Locked,   // held by this object
+        Busy,     // another holder kept it through the whole wait
+        Missing,  // no lock file, and none may be made here
+        Unusable  // a lock file is there but cannot be opened or locked (a symbolic link, ...)
+    };
+
     // Waits up to `wait` for the lock. The lock file is made when missing only if `mayCreate`
-    // (a folder the user marked read-only gets no new file, even for root). A lock file that
-    // cannot be opened or a lock that stays taken leaves the object without the lock.
+    // (a folder the user marked read-only gets no new file, even for root).
     FileLock(const std::string& lockPath, std::chrono::milliseconds wait, bool mayCreate);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    // Tries once more, without waiting, to take a lock that was busy; whether it is held now.
+    bool tryAgain();
+
+    State state() const { return state_; }
     // Whether the lock is held.
-    bool locked() const { return locked_; }
-    // Whether the lock file could be opened at all; false in a folder where nothing can be made.
-    bool hasLockFile() const { return fd_ >= 0; }
+    bool locked() const { return state_ == State::Locked; }
+    // Why an unusable lock file cannot be locked, in words for the user; empty otherwise.
+    const std::string& problem() const { return problem_; }
 
 private:
     int fd_ = -1;
-    bool locked_ = false;
+    State state_ = State::Missing;
+    std::string problem_;
 };

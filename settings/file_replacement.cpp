@@ -1,5 +1,7 @@
 #include "settings/file_replacement.h"
 
+#include "platform/app_directory.h"
+
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -20,13 +22,6 @@ constexpr int kMaxLinkHops = 40;
 // A temporary file this old belongs to no writer that is still writing it: a save takes a
 // fraction of a second.
 constexpr std::time_t kStaleSeconds = 3600;
-
-bool OwnerMayWrite(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0 &&
-           access(path.c_str(), W_OK) == 0;
-}
 
 bool WriteAll(int fd, const std::string& bytes)
 {
@@ -136,6 +131,32 @@ bool ProcessRuns(pid_t pid)
     return kill(pid, 0) == 0 || errno == EPERM;
 }
 
+// Writes `bytes` to a fresh temporary file beside `target`, with the permission bits and owner of
+// `old` when the target exists.
+std::optional<StagedFile> StageAt(const std::string& target, const std::string& bytes,
+                                  Durability durability, const struct stat* old)
+{
+    StagedFile staged{target, {}};
+    const int fd = CreateTemporary(target, staged.temporary);
+    if (fd < 0)
+        return std::nullopt;
+    bool ok = true;
+    if (old) {
+        ok = fchmod(fd, old->st_mode & 07777) == 0;
+        if (ok && (old->st_uid != geteuid() || old->st_gid != getegid()))
+            KeepOwner(fd, *old);
+    }
+    ok = ok && WriteAll(fd, bytes);
+    if (ok && durability == Durability::FlushThenRename)
+        ok = fdatasync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    if (!ok) {
+        DiscardStaged(staged);
+        return std::nullopt;
+    }
+    return staged;
+}
+
 }  // namespace
 
 bool CreateMissingFolders(const std::string& folder)
@@ -158,28 +179,49 @@ FileRefusedError::FileRefusedError(const std::string& path, const std::string& r
     : std::runtime_error(path + ": " + reason), path_(path), reason_(reason)
 {}
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes)
+namespace {
+
+// Whose file may be read.
+enum class Reading {
+    AnyFile,  // whatever the path leads to, links followed
+    OwnFile   // the effective user's own file, never through a link
+};
+
+// Reads a regular file of at most maxBytes; nullopt when it does not exist. The type (and owner)
+// is checked before the open, so that no device is ever opened, and again on the open file, in
+// case the name was swapped in between. O_NONBLOCK keeps a named pipe that appears in that moment
+// from blocking the open.
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes,
+                                           Reading reading)
 {
-    // The type is checked before the open, so that no device is ever opened, and again on the
-    // open file, in case the name was swapped in between. O_NONBLOCK keeps a named pipe that
-    // appears in that moment from blocking the open.
+    const bool own = reading == Reading::OwnFile;
+    const auto check = [&](const struct stat& found) {
+        if (own && S_ISLNK(found.st_mode))
+            throw FileRefusedError(path, "it is a symbolic link");
+        CheckReadable(path, found, maxBytes);
+        if (own && found.st_uid != geteuid())
+            throw FileRefusedError(path, "it belongs to another user");
+    };
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
+    if ((own ? lstat(path.c_str(), &st) : stat(path.c_str(), &st)) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
         ThrowUnreadable(path, errno);
     }
-    CheckReadable(path, st, maxBytes);
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    check(st);
+    const int fd =
+        open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (own ? O_NOFOLLOW : 0));
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return std::nullopt;
+        if (own && errno == ELOOP)
+            throw FileRefusedError(path, "it is a symbolic link");
         ThrowUnreadable(path, errno);
     }
     try {
         if (fstat(fd, &st) != 0)
             ThrowUnreadable(path, errno);
-        CheckReadable(path, st, maxBytes);
+        check(st);
         // The file may grow while it is read: no more than one byte past the limit is read.
         std::string bytes;
         bytes.reserve(static_cast<std::size_t>(st.st_size));
@@ -204,6 +246,38 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t ma
         close(fd);
         throw;
     }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes)
+{
+    return ReadRegularFile(path, maxBytes, Reading::AnyFile);
+}
+
+std::optional<std::string> ReadOwnFile(const std::string& path, std::size_t maxBytes)
+{
+    return ReadRegularFile(path, maxBytes, Reading::OwnFile);
+}
+
+bool IsPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+bool IsRegularFileNoLink(const std::string& path)
+{
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool SyncFolder(const std::string& folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    return (close(fd) == 0) && synced;
 }
 
 std::string FolderOf(const std::string& path)
@@ -264,25 +338,14 @@ std::optional<StagedFile> StageFile(const std::string& path, const std::string& 
     if (existed && !S_ISREG(old.st_mode))
         return std::nullopt;
 
-    StagedFile staged{*target, {}};
-    const int fd = CreateTemporary(*target, staged.temporary);
-    if (fd < 0)
+    return StageAt(*target, bytes, durability, existed ? &old : nullptr);
+}
+
+std::optional<StagedFile> StageOwnFile(const std::string& path, const std::string& bytes)
+{
+    if (!OwnerMayWrite(FolderOf(path)))
         return std::nullopt;
-    bool ok = true;
-    if (existed) {
-        ok = fchmod(fd, old.st_mode & 07777) == 0;
-        if (ok && (old.st_uid != geteuid() || old.st_gid != getegid()))
-            KeepOwner(fd, old);
-    }
-    ok = ok && WriteAll(fd, bytes);
-    if (ok && durability == Durability::FlushThenRename)
-        ok = fdatasync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (!ok) {
-        DiscardStaged(staged);
-        return std::nullopt;
-    }
-    return staged;
+    return StageAt(path, bytes, Durability::FlushThenRename, nullptr);
 }
 
 bool InstallStaged(const StagedFile& staged)

@@ -42,6 +42,22 @@ private:
 std::optional<std::string> ReadWholeFile(const std::string& path,
                                          std::size_t maxBytes = kMaxSettingsFileBytes);
 
+// The same for a file that must be this user's own: a regular file owned by the effective user,
+// never reached through a symbolic link. A link, a file of another user or anything but a regular
+// file throws FileRefusedError; nullopt when nothing is there.
+std::optional<std::string> ReadOwnFile(const std::string& path, std::size_t maxBytes);
+
+// Whether `name` is a plain file name: not empty, no '/', neither "." nor "..". Such a name,
+// taken from a file, can only name a file in the folder it is joined to.
+bool IsPlainFileName(const std::string& name);
+
+// Whether a regular file (not a link) is at `path`.
+bool IsRegularFileNoLink(const std::string& path);
+
+// Flushes a folder's entries to the disk, so that files created or renamed in it stay after a
+// power cut. False when that fails.
+bool SyncFolder(const std::string& folder);
+
 // Where a write of `path` lands: the path itself, or, through any chain of symbolic links, the
 // file the last link names (a relative link taken from the link's folder), whether that file
 // exists yet or not. nullopt for a loop or an overlong chain.
@@ -74,6 +90,10 @@ struct StagedFile {
 // write-protected, exists but is no regular file, or any step fails; nothing is left behind then.
 std::optional<StagedFile> StageFile(const std::string& path, const std::string& bytes,
                                     Durability durability = Durability::Rename);
+// Writes `bytes`, flushed to the disk, to a fresh temporary file of this user's own beside `path`
+// itself, links not followed: installed, it replaces whatever is at `path`, a link included.
+// nullopt when the folder is write-protected or any step fails.
+std::optional<StagedFile> StageOwnFile(const std::string& path, const std::string& bytes);
 // Renames the staged file over its target. False (the temporary still there) when that fails.
 bool InstallStaged(const StagedFile& staged);
 // Removes the temporary of a staged file that will not be installed.

@@ -350,10 +350,9 @@ IniWriteResult IniDocument::Write(std::string_view section, std::string_view key
         const LineShape shape = Classify(line, IsCodePage());
         if (shape.kind != LineKind::Key || !NamesEqual(shape.name, *keyName, IsCodePage()))
             continue;
-        if (shape.hasValue)
-            line = line.substr(0, shape.valueBegin) + *text;
-        else
-            line = line.substr(0, shape.nameEnd) + "=" + *text;
+        // The whole line is replaced, as the profile services replace it: the key as the file
+        // spells it, '=' and the value, without the blanks that stood around either.
+        line = std::string(shape.name) + "=" + *text;
         return IniWriteResult::Written;
     }
     InsertLine(lastFilled + 1, *keyName + "=" + *text);

@@ -20,8 +20,8 @@ enum class IniWriteResult {
     InvalidName        // a section or key name that the file would read back differently
 };
 
-// One settings file's text. Changing a value rewrites only that value; every other byte of the
-// file, line ends included, comes back from ToBytes() as it was read.
+// One settings file's text. Changing a value rewrites only that key's line; every other byte of
+// the file, line ends included, comes back from ToBytes() as it was read.
 class IniDocument {
 public:
     // A file that does not exist yet: code page 936, lines ending in CR LF.
@@ -37,8 +37,9 @@ public:
     // key's line has no '='.
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
 
-    // Sets a key's value (UTF-8). The key's first line keeps everything up to its value; a new key
-    // goes after the last non-blank line of its section, a new section at the end of the text.
+    // Sets a key's value (UTF-8). The key's first line becomes "key=value", with the key spelled as
+    // the file has it; a new key goes after the last non-blank line of its section, a new section
+    // at the end of the text.
     IniWriteResult Write(std::string_view section, std::string_view key, std::string_view value);
 
     // The longest value a read returns, in bytes of the file's form.

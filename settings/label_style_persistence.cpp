@@ -2,6 +2,7 @@
 
 #include "components/jpeg_codec.h"
 #include "components/picture.h"
+#include "settings/setting_keys.h"
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
 #include "settings/settings_transaction.h"
@@ -146,12 +147,15 @@ void SaveLabelStyle(SettingsFile& file, const LabelStyle& style, const std::stri
 std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle& style,
                                           const std::string& section, QSize textureBox)
 {
+    // Every reader starts from the section's own defaults, so the dialog shows a missing key as
+    // the saver draws it.
+    style = DefaultLabelStyle(section);
     LabelFont& font = style.font;
-    font = LabelFont();
-    font.Name = file.ReadString(section, "FontName", "宋体");
-    font.Size = file.ReadInteger(section, "FontSize", 48);
-    font.Color = file.ReadInteger(section, "FontColor", 0);
-    font.Style = TextToFontStyle(file.ReadString(section, "FontStyle", "[]"));
+    font.Name = file.ReadString(section, "FontName", font.Name);
+    font.Size = file.ReadInteger(section, "FontSize", font.Size);
+    font.Color = file.ReadInteger(section, "FontColor", font.Color);
+    font.Style =
+        TextToFontStyle(file.ReadString(section, "FontStyle", FontStyleToText(font.Style)));
 
     TextEffect& effect = style.effect;
     for (const EffectKey& entry : kEffectKeys) {

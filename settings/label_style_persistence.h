@@ -22,12 +22,12 @@ FontStyleSet TextToFontStyle(const std::string& text);
 void SaveLabelStyle(SettingsEdit& edit, const LabelStyle& style, const std::string& section);
 // The same as a save of its own, at once: all of it or, on any error, nothing.
 void SaveLabelStyle(SettingsFile& file, const LabelStyle& style, const std::string& section);
-// Reads the section into the style: the font from the file or its fixed defaults, each effect field
-// from the file or as the style holds it now (so the caller's starting effect is the default of
-// missing keys), and the texture picture when the texture is enabled and its file exists. Returns
-// a message naming the texture file when that file exists but could not be decoded (the picture is
-// skipped, font and effect are set), nullopt otherwise. The texture is kept at the size that
-// covers textureBox, the largest box a label can take where it is shown (LoadTexturePicture).
+// Reads the section into the style, replacing all of it: each font and effect field from the file
+// or, where its key is missing, as DefaultLabelStyle(section) has it; and the texture picture when
+// the texture is enabled and its file exists. Returns a message naming the texture file when that
+// file exists but could not be decoded (the picture is skipped, font and effect are set), nullopt
+// otherwise. The texture is kept at the size that covers
+// textureBox, the largest box a label can take where it is shown (LoadTexturePicture).
 std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle& style,
                                           const std::string& section, QSize textureBox = QSize());
 // The name of the JPEG side file of a style section: section + ".jpg".

@@ -4,6 +4,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -45,45 +46,41 @@ using enum SettingType;
 
 // Section by section in the order the dialog writes them; within System the order of a file the
 // dialog writes first. The saver reads "lunar", "time" and "week": names compare without case.
+// Each default is the one the saver has always shown, so a file written by another version means
+// what it meant, and a missing key shows the same in the saver and in the dialog.
 constexpr std::array kKeys = {
-    SettingKeyInfo{Title, "System", "Title", String, FixedText("Tarnik工作室成立至今"),
-                   FixedText("Tarnik工作室成立至今")},
-    SettingKeyInfo{DH, "System", "DH", String, FixedText("第"), FixedText("第")},
-    SettingKeyInfo{StartDate, "System", "StartDate", Date, FixedDate(2004, 10, 2),
-                   FixedDate(2004, 10, 2)},
-    SettingKeyInfo{AddOne, "System", "ADDONE", Boolean, Fixed(0), Fixed(0)},
-    SettingKeyInfo{Lunar, "System", "Lunar", Boolean, Fixed(1), Fixed(0)},
-    SettingKeyInfo{Time, "System", "Time", Boolean, Fixed(1), Fixed(1)},
-    SettingKeyInfo{Week, "System", "Week", Boolean, Fixed(1), Fixed(1)},
-    SettingKeyInfo{TitleTop, "System", "Title_top", Integer, ScreenFraction(3, 20),
-                   ScreenFraction(3, 20), kLineTop},
-    SettingKeyInfo{NTop, "System", "N_top", Integer, ScreenFraction(2, 5), ScreenFraction(2, 5),
-                   kLineTop},
-    SettingKeyInfo{StartEndTop, "System", "StartEnd", Integer, ScreenFraction(17, 25),
-                   ScreenFraction(17, 25), kLineTop},
-    SettingKeyInfo{LtwTop, "System", "LTW", Integer, ScreenFraction(4, 5), ScreenFraction(4, 5),
-                   kLineTop},
-    SettingKeyInfo{Mode, "System", "Mode", Integer, Fixed(0), Fixed(0)},
-    // The dialog's folder text has a separator too many ("…//pic"); it names the same folder.
-    SettingKeyInfo{WaterDirectory, "Water", "WaterDirectory", String, InAppDirectory("pic"),
-                   InAppDirectory("/pic")},
-    SettingKeyInfo{OnMouseClose, "Water", "OnMouseClose", Boolean, Fixed(1), Fixed(1)},
-    SettingKeyInfo{RandomPic, "Water", "Random_pic", Boolean, Fixed(0), Fixed(0)},
-    SettingKeyInfo{WaterRandomInterval, "Water", "Random_Inteval", Integer, Fixed(60), Fixed(60)},
-    SettingKeyInfo{BKColor, "Pure", "BKColor", Integer, Fixed(15780518), Fixed(15780518)},
-    SettingKeyInfo{RandomBk, "Pure", "Random_bk", Boolean, Fixed(0), Fixed(0)},
-    SettingKeyInfo{PureRandomInterval, "Pure", "Random_Inteval", Integer, Fixed(10), Fixed(10),
-                   kSeconds},
-    SettingKeyInfo{Scroll, "Scroll", "Scroll", Boolean, Fixed(1), Fixed(1)},
-    SettingKeyInfo{RepeatDelay, "Scroll", "RepeatDelay", Integer, Fixed(5), Fixed(5), kSeconds},
-    SettingKeyInfo{
-        ScrollDelay, "Scroll", "ScrollDelay", Integer, Fixed(60), Fixed(60), {5, 200, 5}},
-    SettingKeyInfo{Step, "Scroll", "Step", Integer, Fixed(1), Fixed(1), {1, 3, 1}},
-    SettingKeyInfo{LogoLeft, "LOGO", "Left", Integer, Fixed(30), Fixed(100), kLogoPlace},
-    SettingKeyInfo{LogoTop, "LOGO", "Top", Integer, Fixed(30), Fixed(100), kLogoPlace},
-    SettingKeyInfo{LogoWidth, "LOGO", "Width", Integer, Fixed(30), Fixed(100), {5, 1000, 20}},
-    SettingKeyInfo{LogoHeight, "LOGO", "Height", Integer, Fixed(30), Fixed(100), {1, 1000, 20}},
+    SettingKeyInfo{Title, "System", "Title", String, FixedText("Tarnik工作室成立至今")},
+    SettingKeyInfo{DH, "System", "DH", String, FixedText("第")},
+    SettingKeyInfo{StartDate, "System", "StartDate", Date, FixedDate(2004, 10, 2)},
+    SettingKeyInfo{AddOne, "System", "ADDONE", Boolean, Fixed(0)},
+    SettingKeyInfo{Lunar, "System", "Lunar", Boolean, Fixed(1)},
+    SettingKeyInfo{Time, "System", "Time", Boolean, Fixed(1)},
+    SettingKeyInfo{Week, "System", "Week", Boolean, Fixed(1)},
+    SettingKeyInfo{TitleTop, "System", "Title_top", Integer, ScreenFraction(3, 20), kLineTop},
+    SettingKeyInfo{NTop, "System", "N_top", Integer, ScreenFraction(2, 5), kLineTop},
+    SettingKeyInfo{StartEndTop, "System", "StartEnd", Integer, ScreenFraction(17, 25), kLineTop},
+    SettingKeyInfo{LtwTop, "System", "LTW", Integer, ScreenFraction(4, 5), kLineTop},
+    SettingKeyInfo{Mode, "System", "Mode", Integer, Fixed(0)},
+    SettingKeyInfo{WaterDirectory, "Water", "WaterDirectory", String, InAppDirectory("pic")},
+    SettingKeyInfo{OnMouseClose, "Water", "OnMouseClose", Boolean, Fixed(1)},
+    SettingKeyInfo{RandomPic, "Water", "Random_pic", Boolean, Fixed(0)},
+    SettingKeyInfo{WaterRandomInterval, "Water", "Random_Inteval", Integer, Fixed(60)},
+    SettingKeyInfo{BKColor, "Pure", "BKColor", Integer, Fixed(15780518)},
+    SettingKeyInfo{RandomBk, "Pure", "Random_bk", Boolean, Fixed(0)},
+    SettingKeyInfo{PureRandomInterval, "Pure", "Random_Inteval", Integer, Fixed(10), kSeconds},
+    SettingKeyInfo{Scroll, "Scroll", "Scroll", Boolean, Fixed(1)},
+    SettingKeyInfo{RepeatDelay, "Scroll", "RepeatDelay", Integer, Fixed(5), kSeconds},
+    SettingKeyInfo{ScrollDelay, "Scroll", "ScrollDelay", Integer, Fixed(60), {5, 200, 5}},
+    SettingKeyInfo{Step, "Scroll", "Step", Integer, Fixed(1), {1, 3, 1}},
+    SettingKeyInfo{LogoLeft, "LOGO", "Left", Integer, Fixed(30), kLogoPlace},
+    SettingKeyInfo{LogoTop, "LOGO", "Top", Integer, Fixed(30), kLogoPlace},
+    SettingKeyInfo{LogoWidth, "LOGO", "Width", Integer, Fixed(30), {5, 1000, 20}},
+    SettingKeyInfo{LogoHeight, "LOGO", "Height", Integer, Fixed(30), {1, 1000, 20}},
 };
+
+// The label-style sections, and which of them show a texture unless their section says otherwise.
+constexpr std::array<const char*, 4> kStyleSections = {"Title", "N", "StartEnd", "Week"};
+constexpr const char* kUntexturedSection = "StartEnd";
 
 // The table is indexed by the enumerator, so each entry must sit at its own value.
 constexpr bool TableFollowsEnum()
@@ -133,56 +130,77 @@ const SettingKeyInfo& KeyInfo(Setting setting)
     return kKeys.at(static_cast<std::size_t>(setting));
 }
 
-std::string DefaultString(Setting setting, SettingReader reader, const DefaultContext& context)
+std::string DefaultString(Setting setting, const DefaultContext& context)
 {
-    const SettingDefault& def = Checked(setting, String).DefaultFor(reader);
+    const SettingDefault& def = Checked(setting, String).missing;
     if (def.kind == DefaultKind::AppDirectoryPath)
         return context.appDirectory + def.text;
     return def.text;
 }
 
-int DefaultInteger(Setting setting, SettingReader reader, const DefaultContext& context)
+int DefaultInteger(Setting setting, const DefaultContext& context)
 {
-    return NumberOf(Checked(setting, Integer).DefaultFor(reader), context);
+    return NumberOf(Checked(setting, Integer).missing, context);
 }
 
-bool DefaultBool(Setting setting, SettingReader reader, const DefaultContext& context)
+bool DefaultBool(Setting setting, const DefaultContext& context)
 {
-    return NumberOf(Checked(setting, Boolean).DefaultFor(reader), context) != 0;
+    return NumberOf(Checked(setting, Boolean).missing, context) != 0;
 }
 
-DateTime DefaultDate(Setting setting, SettingReader reader, const DefaultContext&)
+DateTime DefaultDate(Setting setting, const DefaultContext&)
 {
-    const CalendarDate date = Checked(setting, Date).DefaultFor(reader).date;
+    const CalendarDate date = Checked(setting, Date).missing.date;
     return EncodeDate(date.year, date.month, date.day);
 }
 
-std::string ReadStringSetting(const SettingsReader& file, Setting setting, SettingReader reader,
+SettingRange DialogRange(Setting setting, const DefaultContext& context)
+{
+    const SettingKeyInfo& info = Checked(setting, Integer);
+    SettingRange range = info.range;
+    if (info.missing.kind == DefaultKind::ScreenFraction && context.screenHeight > 0) {
+        range.minimum = std::min(range.minimum, DefaultInteger(setting, context));
+        range.maximum = std::max(range.maximum, context.screenHeight);
+    }
+    return range;
+}
+
+std::span<const char* const> LabelStyleSections()
+{
+    return kStyleSections;
+}
+
+LabelStyle DefaultLabelStyle(const std::string& section)
+{
+    LabelStyle style;
+    style.effect.Shadow.Enabled = true;
+    style.effect.Texture.Enabled = section != kUntexturedSection;
+    return style;
+}
+
+std::string ReadStringSetting(const SettingsReader& file, Setting setting,
                               const DefaultContext& context)
 {
     const SettingKeyInfo& info = KeyInfo(setting);
-    return file.ReadString(info.section, info.key, DefaultString(setting, reader, context));
+    return file.ReadString(info.section, info.key, DefaultString(setting, context));
 }
 
-int ReadIntegerSetting(const SettingsReader& file, Setting setting, SettingReader reader,
-                       const DefaultContext& context)
+int ReadIntegerSetting(const SettingsReader& file, Setting setting, const DefaultContext& context)
 {
     const SettingKeyInfo& info = KeyInfo(setting);
-    return file.ReadInteger(info.section, info.key, DefaultInteger(setting, reader, context));
+    return file.ReadInteger(info.section, info.key, DefaultInteger(setting, context));
 }
 
-bool ReadBoolSetting(const SettingsReader& file, Setting setting, SettingReader reader,
-                     const DefaultContext& context)
+bool ReadBoolSetting(const SettingsReader& file, Setting setting, const DefaultContext& context)
 {
     const SettingKeyInfo& info = KeyInfo(setting);
-    return file.ReadBool(info.section, info.key, DefaultBool(setting, reader, context));
+    return file.ReadBool(info.section, info.key, DefaultBool(setting, context));
 }
 
-DateTime ReadDateSetting(const SettingsReader& file, Setting setting, SettingReader reader,
-                         const DefaultContext& context)
+DateTime ReadDateSetting(const SettingsReader& file, Setting setting, const DefaultContext& context)
 {
     const SettingKeyInfo& info = KeyInfo(setting);
-    return file.ReadDate(info.section, info.key, DefaultDate(setting, reader, context));
+    return file.ReadDate(info.section, info.key, DefaultDate(setting, context));
 }
 
 template <typename Writer>

@@ -1,9 +1,12 @@
 #pragma once
 // Every key of the sections System, Water, Pure, Scroll and LOGO as one declarative table: where
-// it lives, how it is encoded, what the saver and the dialog each read when it is missing, and the
-// range the dialog keeps it in.
+// it lives, how it is encoded, what a missing key means, and the range the dialog keeps it in. The
+// saver and the settings dialog read a missing key alike, so that the dialog shows what the saver
+// shows and OK writes what the user saw. The look of a label-style section without keys is kept
+// here too.
 
 #include "calendar/date_time.h"
+#include "components/label_style.h"
 
 #include <span>
 #include <string>
@@ -13,8 +16,6 @@ class SettingsFile;
 class SettingsReader;
 
 enum class SettingType { String, Integer, Boolean, Date };
-// The two readers of the settings file; they differ in some defaults.
-enum class SettingReader { Saver, Dialog };
 
 // What defaults depend on at the moment of reading.
 struct DefaultContext {
@@ -52,14 +53,14 @@ enum class Setting {
     LogoHeight
 };
 
-// How one reader's default is made.
+// How a key's default is made.
 enum class DefaultKind {
     Fixed,            // number (integer, boolean), text (string) or date, as they stand
     ScreenFraction,   // screenHeight * number / denominator in 32-bit integers, multiply first
     AppDirectoryPath  // appDirectory followed by text
 };
 
-// One reader's default of one key.
+// The default of one key.
 struct SettingDefault {
     DefaultKind kind = DefaultKind::Fixed;
     int number = 0;
@@ -88,35 +89,39 @@ struct SettingKeyInfo {
     const char* section;
     const char* key;
     SettingType type;
-    SettingDefault saverDefault;
-    SettingDefault dialogDefault;
+    SettingDefault missing;  // what a missing or unreadable value means, to every reader
     SettingRange range{};
-
-    const SettingDefault& DefaultFor(SettingReader reader) const
-    {
-        return reader == SettingReader::Saver ? saverDefault : dialogDefault;
-    }
 };
 
 // Every key, in the order the dialog writes them section by section.
 std::span<const SettingKeyInfo> AllSettingKeys();
 const SettingKeyInfo& KeyInfo(Setting setting);
 
-// The reader's default of a key; each asks for the key's own type.
-std::string DefaultString(Setting setting, SettingReader reader, const DefaultContext& context);
-int DefaultInteger(Setting setting, SettingReader reader, const DefaultContext& context);
-bool DefaultBool(Setting setting, SettingReader reader, const DefaultContext& context);
-DateTime DefaultDate(Setting setting, SettingReader reader, const DefaultContext& context);
+// The default of a key; each asks for the key's own type.
+std::string DefaultString(Setting setting, const DefaultContext& context);
+int DefaultInteger(Setting setting, const DefaultContext& context);
+bool DefaultBool(Setting setting, const DefaultContext& context);
+DateTime DefaultDate(Setting setting, const DefaultContext& context);
 
-// Typed reads of a key with the reader's default, from a file read once.
-std::string ReadStringSetting(const SettingsReader& file, Setting setting, SettingReader reader,
+// The range the dialog offers for an integer key. A top edge that follows the screen height also
+// reaches down to the screen's bottom and up to its own default, so that on a small or a very
+// large screen OK does not move a line the user never touched (1152 on a 1440-pixel screen).
+SettingRange DialogRange(Setting setting, const DefaultContext& context);
+
+// Typed reads of a key with its default, from a file read once.
+std::string ReadStringSetting(const SettingsReader& file, Setting setting,
                               const DefaultContext& context);
-int ReadIntegerSetting(const SettingsReader& file, Setting setting, SettingReader reader,
-                       const DefaultContext& context);
-bool ReadBoolSetting(const SettingsReader& file, Setting setting, SettingReader reader,
-                     const DefaultContext& context);
-DateTime ReadDateSetting(const SettingsReader& file, Setting setting, SettingReader reader,
+int ReadIntegerSetting(const SettingsReader& file, Setting setting, const DefaultContext& context);
+bool ReadBoolSetting(const SettingsReader& file, Setting setting, const DefaultContext& context);
+DateTime ReadDateSetting(const SettingsReader& file, Setting setting,
                          const DefaultContext& context);
+
+// The sections of the four label styles, in the order the dialog writes them.
+std::span<const char* const> LabelStyleSections();
+// The look of a label style whose section holds no keys: the fixed font (宋体, 48 points, black,
+// no style) and the saver's classic effect, a shadow on every line and the texture switched on
+// for all but the date range (StartEnd). A texture without its picture file draws nothing.
+LabelStyle DefaultLabelStyle(const std::string& section);
 
 // Typed writes of a key, into the file at once (SettingsFile) or into a save that is gathered
 // first (SettingsEdit).
@@ -129,20 +134,19 @@ void WriteBoolSetting(Writer& writer, Setting setting, bool value);
 template <typename Writer>
 void WriteDateSetting(Writer& writer, Setting setting, DateTime value);
 
-// One reader's view of a settings file read once: every key with that reader's default.
+// A settings file read once, seen through the table: every key with its default.
 class ReaderSettings {
 public:
-    ReaderSettings(const SettingsReader& file, SettingReader reader, DefaultContext context)
-        : file_(file), reader_(reader), context_(std::move(context))
+    ReaderSettings(const SettingsReader& file, DefaultContext context)
+        : file_(file), context_(std::move(context))
     {}
 
-    std::string text(Setting key) const { return ReadStringSetting(file_, key, reader_, context_); }
-    int integer(Setting key) const { return ReadIntegerSetting(file_, key, reader_, context_); }
-    bool boolean(Setting key) const { return ReadBoolSetting(file_, key, reader_, context_); }
-    DateTime date(Setting key) const { return ReadDateSetting(file_, key, reader_, context_); }
+    std::string text(Setting key) const { return ReadStringSetting(file_, key, context_); }
+    int integer(Setting key) const { return ReadIntegerSetting(file_, key, context_); }
+    bool boolean(Setting key) const { return ReadBoolSetting(file_, key, context_); }
+    DateTime date(Setting key) const { return ReadDateSetting(file_, key, context_); }
 
 private:
     const SettingsReader& file_;
-    SettingReader reader_;
     DefaultContext context_;
 };

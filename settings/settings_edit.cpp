@@ -3,6 +3,8 @@
 #include "platform/app_directory.h"
 #include "platform/regional_format.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string KeyDescription(const std::string& section, const std::string& key)
@@ -16,8 +18,11 @@ SettingsWriteError::SettingsWriteError(const std::string& path)
     : std::runtime_error("Unable to write to " + path), path_(path)
 {}
 
-SettingsWriteError::SettingsWriteError(const std::string& path, const std::string& reason)
-    : std::runtime_error("Unable to write to " + path + ": " + reason), path_(path)
+SettingsWriteError::SettingsWriteError(const std::string& path, const std::string& reason,
+                                       SettingsWriteFailure failure)
+    : std::runtime_error("Unable to write to " + path + ": " + reason),
+      path_(path),
+      failure_(failure)
 {}
 
 SettingsEncodingError::SettingsEncodingError(const std::string& section, const std::string& key)
@@ -69,15 +74,24 @@ void SettingsEdit::WriteBool(const std::string& section, const std::string& key,
 
 void SettingsEdit::WriteDate(const std::string& section, const std::string& key, DateTime value)
 {
-    WriteString(section, key, FormatShortDate(DateOf(value)));
+    WriteString(section, key, FormatStoredDate(value));
 }
 
 void SettingsEdit::WriteSideFile(const std::string& name, std::string bytes)
 {
+    std::erase(removedSideFiles_, name);
     for (SideFile& file : sideFiles_)
         if (file.name == name) {
             file.bytes = std::move(bytes);
             return;
         }
     sideFiles_.push_back({name, std::move(bytes)});
+}
+
+void SettingsEdit::RemoveSideFile(const std::string& name)
+{
+    std::erase_if(sideFiles_, [&](const SideFile& file) { return file.name == name; });
+    if (std::find(removedSideFiles_.begin(), removedSideFiles_.end(), name) ==
+        removedSideFiles_.end())
+        removedSideFiles_.push_back(name);
 }

@@ -32,8 +32,9 @@ public:
     int ReadInteger(const std::string& section, const std::string& key, int def) const;
     // An integer read with the default 1 or 0; non-zero is true.
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;
-    // A date in the user's regional short date format or a year-first numeric date, day only;
-    // anything else gives the default, and a value that is there but unreadable is named on stderr.
+    // A stored date (year first under any locale, or the user's regional short date format that
+    // earlier versions wrote), day only; anything else gives the default, and a value that is
+    // there but unreadable is named on stderr.
     DateTime ReadDate(const std::string& section, const std::string& key, DateTime def) const;
 
     // Each write throws SettingsEncodingError for text without a code page 936 form and
@@ -42,7 +43,7 @@ public:
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
-    // The date alone in the user's regional short date format.
+    // The date alone, year first ("2004/10/2") under every locale.
     void WriteDate(const std::string& section, const std::string& key, DateTime value);
 
     // Ends the use of the file. Every write is already on disk, so nothing is left to flush;

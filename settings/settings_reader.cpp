@@ -17,9 +17,9 @@ void ReportUnreadableDate(const std::string& path, const std::string& section,
                           const std::string& key, const std::string& text)
 {
     std::fprintf(stderr,
-                 "%s: the key \"%s\" of section [%s] holds \"%s\", which is no date in this "
-                 "system's short date format (%s) nor a year-first date like 2004-10-02; the "
-                 "default date is used.\n",
+                 "%s: the key \"%s\" of section [%s] holds \"%s\", which is no year-first date "
+                 "like 2004/10/2 nor a date in this system's short date format (%s); the default "
+                 "date is used.\n",
                  path.c_str(), key.c_str(), section.c_str(), text.c_str(),
                  FormatShortDate(EncodeDate(2004, 10, 2)).c_str());
     std::fflush(stderr);

@@ -36,8 +36,9 @@ public:
     int ReadInteger(const std::string& section, const std::string& key, int def) const;
     // An integer read with the default 1 or 0; non-zero is true.
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;
-    // A date in the user's regional short date format, or failing that a year-first numeric date
-    // (2024/1/1, 2024-01-01); day only. An unreadable date is named on stderr and gives the default.
+    // A year-first date (2024/1/1, 2024-01-01) under any locale, or one in the user's regional
+    // short date format as earlier versions wrote it; day only. An unreadable date is named on
+    // stderr and gives the default.
     DateTime ReadDate(const std::string& section, const std::string& key, DateTime def) const;
 
 private:

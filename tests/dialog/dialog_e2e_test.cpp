@@ -1,9 +1,12 @@
 // The real executable started without arguments on a real X server: it shows the settings
 // dialog with the keyboard in its title field, Enter saves and ends it, Esc ends it without
-// writing.
+// writing, and an OK without changes leaves the saver looking as it did.
 
+#include "support/image_bytes.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +71,7 @@ TEST(SettingsDialogProgram, ShowsTheDialogAndEnterSavesAndEndsIt)
     // The positions come from the 1080-pixel screen of the X server the dialog ran on.
     EXPECT_NE(text.find("Title_top=162"), std::string::npos) << text;
     EXPECT_NE(text.find("LTW=864"), std::string::npos) << text;
-    EXPECT_NE(text.find("WaterDirectory=" + dir.path() + "//pic"), std::string::npos) << text;
+    EXPECT_NE(text.find("WaterDirectory=" + dir.path() + "/pic"), std::string::npos) << text;
     EXPECT_NE(text.find("[LOGO]"), std::string::npos) << text;
 }
 
@@ -84,4 +87,42 @@ TEST(SettingsDialogProgram, EscEndsItWithoutWriting)
     ASSERT_TRUE(saver->waitForExit(20000)) << "the dialog did not end on Esc";
     EXPECT_EQ(saver->exitCode(), 0) << saver->standardError();
     EXPECT_FALSE(std::filesystem::exists(dir.file("ScreenSaver.ini")));
+}
+
+TEST(SettingsDialogProgram, AFirstRunLooksTheSameAfterAnOkThatChangedNothing)
+{
+    TempDir dir;
+    const std::string program = CopySaverInto(dir.path());
+    // Beside the program a logo and a texture picture, which a first run shows.
+    QImage logo(64, 64, QImage::Format_RGB32);
+    logo.fill(QColor(200, 30, 30));
+    WriteFileBytes(dir.file("logo.png"), EncodedImage(logo, "PNG"));
+    QImage texture(32, 32, QImage::Format_RGB32);
+    texture.fill(QColor(20, 160, 40));
+    WriteFileBytes(dir.file("N.jpg"), EncodedImage(texture, "JPG"));
+
+    // The saver's snapshot on a screen of the X server's size, at a moment with a lunar date.
+    const auto snapshot = [&](const std::string& name) {
+        ChildProcess shot(program, {"--snapshot", dir.file(name), "--size", "1920x1080", "--now",
+                                    "2024-02-10T09:30:00"});
+        EXPECT_TRUE(shot.waitForExit(30000));
+        EXPECT_EQ(shot.exitCode(), 0) << shot.standardError();
+        return QImage(QString::fromStdString(dir.file(name)));
+    };
+    const QImage first = snapshot("first.png");
+    ASSERT_EQ(first.size(), QSize(1920, 1080));
+    ASSERT_FALSE(std::filesystem::exists(dir.file("ScreenSaver.ini")));
+
+    const auto dialog = std::make_unique<ChildProcess>(program, std::vector<std::string>{});
+    const std::string window = WaitForDialog(20000);
+    ASSERT_FALSE(window.empty()) << dialog->standardError();
+    // 确定 (at 76, 221, 70 × 24 in the dialog) clicked with the mouse.
+    RunCommand("xdotool mousemove --sync --window " + window + " 111 233 click 1 2>/dev/null");
+    ASSERT_TRUE(dialog->waitForExit(20000)) << "the dialog did not end on 确定";
+    EXPECT_EQ(dialog->exitCode(), 0) << dialog->standardError();
+    ASSERT_TRUE(std::filesystem::exists(dir.file("ScreenSaver.ini")));
+
+    const QImage after = snapshot("after.png");
+    EXPECT_TRUE(after == first) << "the saver looks different after an unchanged OK; "
+                                << "compare first.png and after.png in " << dir.path();
 }

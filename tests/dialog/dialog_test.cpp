@@ -8,26 +8,38 @@
 #include "dialog/directory_edit.h"
 #include "dialog/font_effect_dialog.h"
 #include "dialog/settings_dialog.h"
+#include "settings/file_lock.h"
 #include "settings/label_style_persistence.h"
 #include "settings/setting_keys.h"
+#include "settings/settings_edit.h"
 #include "settings/settings_file.h"
+#include "settings/settings_transaction.h"
+#include "settings/settings_reader.h"
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QFocusEvent>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -84,6 +97,21 @@ QImage Swatch(QColor colour)
     return image;
 }
 
+// Types text into the focused widget as a user does: ASCII key by key, anything else committed
+// character by character as an input method delivers it.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
+}
+
 class SettingsDialog : public testing::Test {
 protected:
     std::string iniPath() const { return dir.file("ScreenSaver.ini"); }
@@ -101,6 +129,7 @@ protected:
         environment.runFontDialog = [this](FontEffectDialog& dialog) {
             return fontDialog ? fontDialog(dialog) : false;
         };
+        environment.lockWait = lockWait;
         auto setup = std::make_unique<Tsetup>(std::move(environment));
         setup->show();
         return setup;
@@ -122,12 +151,12 @@ protected:
 
     int readInt(Setting setting) const
     {
-        return ReadIntegerSetting(SettingsReader::Load(iniPath()), setting, SettingReader::Saver,
-                                  context());
+        return ReadIntegerSetting(SettingsReader::Load(iniPath()), setting, context());
     }
 
     TempDir dir;
     int screenHeight = kScreenHeight;
+    std::chrono::milliseconds lockWait{10000};
     std::vector<QString> messages;
     std::vector<QString> errors;
     std::function<bool(FontEffectDialog&)> fontDialog;
@@ -178,13 +207,13 @@ TEST_F(SettingsDialog, OpensWithoutASettingsFileShowingTheDefaults)
     EXPECT_EQ(find<QLabel>(w, "lbl_first")->text(), QStringLiteral("第"));
     EXPECT_EQ(find<QLabel>(w, "lbl_start")->text(), QStringLiteral(" 起始日期"));
     EXPECT_FALSE(check(w, "chk_addone")->isChecked());
-    EXPECT_FALSE(check(w, "cb_lunar")->isChecked());
+    EXPECT_TRUE(check(w, "cb_lunar")->isChecked());
     EXPECT_TRUE(check(w, "chk_time")->isChecked());
     EXPECT_TRUE(check(w, "chk_week")->isChecked());
 
     EXPECT_TRUE(find<QRadioButton>(w, "RB_water")->isChecked());
     EXPECT_FALSE(find<QRadioButton>(w, "RB_Pure")->isChecked());
-    EXPECT_EQ(find<DirectoryEdit>(w, "WaterDirectory")->text().toStdString(), dir.path() + "//pic");
+    EXPECT_EQ(find<DirectoryEdit>(w, "WaterDirectory")->text().toStdString(), dir.path() + "/pic");
     EXPECT_TRUE(check(w, "cb_Mouse_Close")->isChecked());
     auto* interval = find<QComboBox>(w, "cbb_inter_pic");
     EXPECT_EQ(interval->currentText(), QStringLiteral("1min"));
@@ -200,21 +229,21 @@ TEST_F(SettingsDialog, OpensWithoutASettingsFileShowingTheDefaults)
     EXPECT_EQ(spin(w, "ScrollDelay")->value(), 60);
     EXPECT_EQ(spin(w, "SE_step")->value(), 1);
     for (const char* name : {"logo_Left", "logo_Top", "logo_width", "logo_height"})
-        EXPECT_EQ(spin(w, name)->value(), 100) << name;
+        EXPECT_EQ(spin(w, name)->value(), 30) << name;
 
-    // The carriers start from construction defaults: no shadow, no texture.
+    // The carriers start with the saver's look: a shadow, and a texture on all but the range.
     for (const LabelStyle* carrier :
          {&setup->titleStyle(), &setup->nStyle(), &setup->startEndStyle(), &setup->weekStyle()}) {
         EXPECT_EQ(carrier->font.Name, "宋体");
         EXPECT_EQ(carrier->font.Size, 48);
-        EXPECT_FALSE(carrier->effect.Shadow.Enabled);
-        EXPECT_FALSE(carrier->effect.Texture.Enabled);
+        EXPECT_TRUE(carrier->effect.Shadow.Enabled);
+        EXPECT_EQ(carrier->effect.Texture.Enabled, carrier != &setup->startEndStyle());
     }
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(SettingsDialog, DefaultPositionsFollowTheScreenHeightWithinTheSpinRange)
+TEST_F(SettingsDialog, DefaultPositionsFollowTheScreenHeightAsTheSaverPlacesThem)
 {
     struct Case {
         int height;
@@ -223,8 +252,8 @@ TEST_F(SettingsDialog, DefaultPositionsFollowTheScreenHeightWithinTheSpinRange)
     const Case cases[] = {
         {1080, 162, 432, 734, 864},
         {768, 115, 307, 522, 614},
-        {600, 100, 240, 408, 480},    // 90 is below the range
-        {1440, 216, 576, 979, 1000},  // 1152 is above it
+        {600, 90, 240, 408, 480},     // below the classic range of 100 to 1000
+        {1440, 216, 576, 979, 1152},  // above it
     };
     for (const Case& c : cases) {
         screenHeight = c.height;
@@ -256,37 +285,36 @@ TEST_F(SettingsDialog, SaveWithoutChangesWritesEveryKeyInOrderWithTheDefaults)
 
     // What the saver reads now is what the dialog showed.
     const SettingsReader file = SettingsReader::Load(iniPath());
-    const DefaultContext none{0,
-                              "/nowhere/"};  // saver defaults would differ: they must not be used
-    const auto str = [&](Setting s) {
-        return ReadStringSetting(file, s, SettingReader::Saver, none);
-    };
+    // Defaults for no screen and another folder: every value must come from the file.
+    const DefaultContext none{0, "/nowhere/"};
+    const auto str = [&](Setting s) { return ReadStringSetting(file, s, none); };
     // Booleans included: each must stand as the integer 1 or 0.
     const auto num = [&](Setting s) {
         return file.ReadInteger(KeyInfo(s).section, KeyInfo(s).key, -1);
     };
     EXPECT_EQ(str(Setting::Title), "Tarnik工作室成立至今");
     EXPECT_EQ(str(Setting::DH), "第");
-    EXPECT_EQ(ReadDateSetting(file, Setting::StartDate, SettingReader::Saver, none),
-              EncodeDate(2004, 10, 2));
-    EXPECT_EQ(str(Setting::WaterDirectory), dir.path() + "//pic");
+    EXPECT_EQ(ReadDateSetting(file, Setting::StartDate, none), EncodeDate(2004, 10, 2));
+    EXPECT_EQ(str(Setting::WaterDirectory), dir.path() + "/pic");
     const std::pair<Setting, int> numbers[] = {
-        {Setting::AddOne, 0},         {Setting::Lunar, 0},       {Setting::Time, 1},
+        {Setting::AddOne, 0},         {Setting::Lunar, 1},       {Setting::Time, 1},
         {Setting::Week, 1},           {Setting::TitleTop, 162},  {Setting::NTop, 432},
         {Setting::StartEndTop, 734},  {Setting::LtwTop, 864},    {Setting::Mode, 0},
         {Setting::OnMouseClose, 1},   {Setting::RandomPic, 0},   {Setting::WaterRandomInterval, 60},
         {Setting::BKColor, 15780518}, {Setting::RandomBk, 0},    {Setting::PureRandomInterval, 10},
         {Setting::Scroll, 1},         {Setting::RepeatDelay, 5}, {Setting::ScrollDelay, 60},
-        {Setting::Step, 1},           {Setting::LogoLeft, 100},  {Setting::LogoTop, 100},
-        {Setting::LogoWidth, 100},    {Setting::LogoHeight, 100}};
+        {Setting::Step, 1},           {Setting::LogoLeft, 30},   {Setting::LogoTop, 30},
+        {Setting::LogoWidth, 30},     {Setting::LogoHeight, 30}};
     for (const auto& [setting, value] : numbers)
         EXPECT_EQ(num(setting), value) << KeyInfo(setting).section << "/" << KeyInfo(setting).key;
 
-    // Every style section now holds the carriers' construction defaults: shadow and texture off.
-    for (const char* section : {"Title", "N", "StartEnd", "Week"}) {
+    // Every style section now holds the look the saver showed: the shadow on, the texture on for
+    // all but the date range.
+    for (const char* section : LabelStyleSections()) {
         EXPECT_EQ(KeysOf(text, section).size(), 24u) << section;
-        EXPECT_EQ(file.ReadInteger(section, "Shadow", -1), 0) << section;
-        EXPECT_EQ(file.ReadInteger(section, "Texture", -1), 0) << section;
+        EXPECT_EQ(file.ReadInteger(section, "Shadow", -1), 1) << section;
+        EXPECT_EQ(file.ReadInteger(section, "Texture", -1), std::string(section) != "StartEnd")
+            << section;
         EXPECT_EQ(file.ReadString(section, "FontName", ""), "宋体") << section;
     }
 }
@@ -348,19 +376,12 @@ TEST_F(SettingsDialog, SaveAfterChangingEveryControlStoresWhatTheSaverThenReads)
     ASSERT_TRUE(messages.empty());
 
     const SettingsReader file = SettingsReader::Load(iniPath());
-    const auto str = [&](Setting s) {
-        return ReadStringSetting(file, s, SettingReader::Saver, context());
-    };
-    const auto num = [&](Setting s) {
-        return ReadIntegerSetting(file, s, SettingReader::Saver, context());
-    };
-    const auto flag = [&](Setting s) {
-        return ReadBoolSetting(file, s, SettingReader::Saver, context());
-    };
+    const auto str = [&](Setting s) { return ReadStringSetting(file, s, context()); };
+    const auto num = [&](Setting s) { return ReadIntegerSetting(file, s, context()); };
+    const auto flag = [&](Setting s) { return ReadBoolSetting(file, s, context()); };
     EXPECT_EQ(str(Setting::Title), "公司成立");  // leading blanks never survive a read
     EXPECT_EQ(str(Setting::DH), "剩");
-    EXPECT_EQ(ReadDateSetting(file, Setting::StartDate, SettingReader::Saver, context()),
-              EncodeDate(2030, 2, 28));
+    EXPECT_EQ(ReadDateSetting(file, Setting::StartDate, context()), EncodeDate(2030, 2, 28));
     EXPECT_TRUE(flag(Setting::AddOne));
     EXPECT_TRUE(flag(Setting::Lunar));
     EXPECT_FALSE(flag(Setting::Time));
@@ -373,7 +394,7 @@ TEST_F(SettingsDialog, SaveAfterChangingEveryControlStoresWhatTheSaverThenReads)
     EXPECT_EQ(str(Setting::WaterDirectory), "/srv/图片");
     EXPECT_FALSE(flag(Setting::OnMouseClose));
     EXPECT_TRUE(flag(Setting::RandomPic));
-    EXPECT_EQ(num(Setting::WaterRandomInterval), 1000);  // "10min"
+    EXPECT_EQ(num(Setting::WaterRandomInterval), 600);  // "10min"
     EXPECT_EQ(num(Setting::BKColor), ColorToWindows(QColor(1, 2, 3)));
     EXPECT_TRUE(flag(Setting::RandomBk));
     EXPECT_EQ(num(Setting::PureRandomInterval), 60);
@@ -404,7 +425,7 @@ TEST_F(SettingsDialog, SaveAfterChangingEveryControlStoresWhatTheSaverThenReads)
     LabelStyle n;
     EXPECT_FALSE(LoadLabelStyle(file, n, "N"));
     EXPECT_EQ(n.font.Name, "宋体");
-    EXPECT_FALSE(n.effect.Shadow.Enabled);
+    EXPECT_TRUE(n.effect.Shadow.Enabled);  // as the saver showed it
     EXPECT_FALSE(std::filesystem::exists(dir.file("N.jpg")));
 }
 
@@ -530,28 +551,37 @@ TEST_F(SettingsDialog, EachFontButtonEditsItsOwnStyleStartingFromIt)
 
 TEST_F(SettingsDialog, PictureIntervalsMapToTheListAndOthersStayAsStored)
 {
+    // A choice is made with the keyboard on the focused list: Home, then Down `downs` times.
     struct Case {
         int stored;
         QString shown;
-        int choose;
+        int downs;
         int saved;
     };
     const Case cases[] = {
         {30, QStringLiteral("30s"), -1, 30},
         {300, QStringLiteral("5min"), -1, 300},
-        {1000, QStringLiteral("10min"), -1, 1000},
-        {90, QString(), -1, 90},    // no entry: untouched by OK
-        {600, QString(), -1, 600},  // "10min" is stored as 1000, so 600 has no entry either
-        {600, QString(), 5, 1000},
-        {90, QString(), 2, 120},
+        {600, QStringLiteral("10min"), -1, 600},
+        {1000, QStringLiteral("10min"), -1, 600},  // earlier versions wrote ten minutes so
+        {90, QString(), -1, 90},                   // no entry: untouched by OK
+        {90, QString(), 5, 600},
+        {1000, QStringLiteral("10min"), 2, 120},
     };
     for (const Case& c : cases) {
         seed().WriteInteger("Water", "Random_Inteval", c.stored);
+        seed().WriteBool("Water", "Random_pic", true);
         auto setup = open();
+        setup->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
         auto* list = find<QComboBox>(*setup, "cbb_inter_pic");
         EXPECT_EQ(list->currentText(), c.shown) << c.stored;
-        if (c.choose >= 0)
-            list->setCurrentIndex(c.choose);
+        if (c.downs >= 0) {
+            find<QTabWidget>(*setup, "pgc1")->setCurrentIndex(2);
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Home);
+            for (int i = 0; i < c.downs; ++i)
+                QTest::keyClick(list, Qt::Key_Down);
+        }
         setup->btn_saveClick();
         EXPECT_EQ(readInt(Setting::WaterRandomInterval), c.saved) << c.stored;
     }
@@ -617,7 +647,7 @@ TEST_F(SettingsDialog, StoredValuesOutsideTheSpinRangesShowAndSaveAsTheNearerBou
     };
     const Case cases[] = {
         {"System", "Title_top", 50, "SE_title", 100, Setting::TitleTop},
-        {"System", "LTW", 1152, "SE_Time", 1000, Setting::LtwTop},
+        {"System", "LTW", 1152, "SE_Time", 1080, Setting::LtwTop},  // the screen's bottom
         {"System", "N_top", -3, "SE_n", 100, Setting::NTop},
         {"LOGO", "Left", 0, "logo_Left", 1, Setting::LogoLeft},
         {"LOGO", "Top", 2500, "logo_Top", 2000, Setting::LogoTop},
@@ -652,8 +682,8 @@ TEST_F(SettingsDialog, TypedValuesOutsideTheRangeAreSavedAsTheNearerBound)
         int stored;
     };
     const Case cases[] = {
-        {"SE_Se", "1500", Setting::StartEndTop, 1000},
-        {"SE_Time", "2000", Setting::LtwTop, 1000},
+        {"SE_Se", "1500", Setting::StartEndTop, 1080},  // the screen's bottom
+        {"SE_Time", "2000", Setting::LtwTop, 1080},
         {"SE_title", "50", Setting::TitleTop, 100},
         {"SE_n", "640", Setting::NTop, 640},
         {"logo_Top", "123456789012", Setting::LogoTop, 2000},
@@ -722,6 +752,149 @@ TEST_F(SettingsDialog, CaptionsFollowWhetherTheDateIsADeadline)
     EXPECT_EQ(find<QLineEdit>(*setup, "edt_di_hai")->text(), QStringLiteral("第"));
 }
 
+TEST_F(SettingsDialog, ATypedStartDateIsStoredYearFirstAndRelabelsTheCaptions)
+{
+    // How the field is entered; the whole date is selected each way, so typing replaces it.
+    enum class Entry { Tab, ClickAndSelectAll, TripleClick };
+    // What is typed key by key; then the field is left by Tab and 确定 clicked, or Enter confirms.
+    struct Case {
+        const char* typed;
+        const char* stored;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"2030/1/1", "2030/1/1", "截止日期"},         {"2030-1-1", "2030/1/1", "截止日期"},
+        {"2030/10/11", "2030/10/11", "截止日期"},     {"2030.01.09", "2030/1/9", "截止日期"},
+        {"２０３０／１／２", "2030/1/2", "截止日期"},  // as a Chinese input method types
+        {"2030年1月3日", "2030/1/3", "截止日期"},     {"1999/12/31", "1999/12/31", " 起始日期"},
+        {"2030/2/30", "2004/10/2", " 起始日期"},  // no such day: the shown date stays
+        {"2030/1", "2004/10/2", " 起始日期"},     // half a date likewise
+    };
+    for (const Entry entry : {Entry::Tab, Entry::ClickAndSelectAll, Entry::TripleClick}) {
+        for (const bool byEnter : {false, true}) {
+            for (const Case& c : cases) {
+                const std::string label = std::to_string(static_cast<int>(entry)) + " " + c.typed +
+                                          (byEnter ? " Enter" : " Tab");
+                std::filesystem::remove(iniPath());
+                auto setup = open();
+                setup->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
+                auto* picker = find<QDateEdit>(*setup, "DateTimePicker");
+                auto* text = picker->findChild<QLineEdit*>();
+                ASSERT_TRUE(text);
+                switch (entry) {
+                case Entry::Tab:
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    break;
+                case Entry::ClickAndSelectAll:
+                    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(20, text->height() / 2));
+                    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+                    break;
+                case Entry::TripleClick:
+                    QTest::mouseDClick(text, Qt::LeftButton, {}, QPoint(20, text->height() / 2));
+                    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(20, text->height() / 2));
+                    break;
+                }
+                ASSERT_TRUE(picker->hasFocus()) << label;
+                TypeText(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+                if (byEnter) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                } else {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    EXPECT_FALSE(picker->hasFocus()) << label;
+                    EXPECT_EQ(find<QLabel>(*setup, "lbl_start")->text(),
+                              QString::fromUtf8(c.caption))
+                        << label;
+                    find<QPushButton>(*setup, "btn_save")->click();
+                }
+                EXPECT_EQ(setup->result(), QDialog::Accepted) << label;
+                EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "StartDate", ""), c.stored)
+                    << label;
+            }
+        }
+    }
+}
+
+TEST_F(SettingsDialog, ArrowKeysStepTheYearMonthOrDayUnderTheCursor)
+{
+    struct Case {
+        std::vector<Qt::Key> keys;  // after the field is entered by Tab
+        QDate shown;
+    };
+    const Case cases[] = {
+        {{Qt::Key_Up}, QDate(2005, 10, 2)},
+        {{Qt::Key_Down, Qt::Key_Down}, QDate(2002, 10, 2)},
+        {{Qt::Key_End, Qt::Key_Down}, QDate(2004, 10, 1)},
+        {{Qt::Key_Home, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+          Qt::Key_Up, Qt::Key_Up, Qt::Key_Up},
+         QDate(2005, 1, 2)},
+        // A stepped field stays selected: digits typed next replace it.
+        {{Qt::Key_End, Qt::Key_Up, Qt::Key_1, Qt::Key_5}, QDate(2004, 10, 15)},
+    };
+    for (const Case& c : cases) {
+        auto setup = open();
+        setup->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
+        auto* picker = find<QDateEdit>(*setup, "DateTimePicker");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(picker->hasFocus());
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(picker, key);
+        QTest::keyClick(picker, Qt::Key_Tab);
+        EXPECT_EQ(picker->date(), c.shown) << c.keys.size();
+    }
+}
+
+TEST_F(SettingsDialog, ADatePickedInTheDropDownCalendarIsStored)
+{
+    auto setup = open();
+    setup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(setup.get()));
+    auto* picker = find<QDateEdit>(*setup, "DateTimePicker");
+    // The drop-down button sits at the right end of the field.
+    QTest::mouseClick(picker, Qt::LeftButton, {},
+                      QPoint(picker->width() - 6, picker->height() / 2));
+    QCalendarWidget* calendar = picker->calendarWidget();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    auto* days = find<QWidget>(*calendar, "qt_calendar_calendarview");
+    QTest::keyClick(days, Qt::Key_Down);  // a week later
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(picker->date(), QDate(2004, 10, 9));
+    find<QPushButton>(*setup, "btn_save")->click();
+    EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "StartDate", ""), "2004/10/9");
+}
+
+TEST_F(SettingsDialog, TheDropDownCalendarIsHeadedAsTheLocaleWritesAMonth)
+{
+    struct Case {
+        const char* locale;
+        const char* first;  // left of the two heading buttons, then right
+        const char* second;
+        const char* nextMonth;
+    };
+    const Case cases[] = {
+        {"zh_CN", "2004年", "10月", "11月"},
+        {"en_US", "October", "2004", "November"},
+    };
+    for (const Case& c : cases) {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        auto setup = open();
+        QCalendarWidget* calendar = find<QDateEdit>(*setup, "DateTimePicker")->calendarWidget();
+        ASSERT_TRUE(calendar) << c.locale;
+        auto* month = find<QToolButton>(*calendar, "qt_calendar_monthbutton");
+        auto* year = find<QToolButton>(*calendar, "qt_calendar_yearbutton");
+        auto* bar = find<QWidget>(*calendar, "qt_calendar_navigationbar");
+        const bool yearFirst = bar->layout()->indexOf(year) < bar->layout()->indexOf(month);
+        EXPECT_EQ((yearFirst ? year : month)->text(), QString::fromUtf8(c.first)) << c.locale;
+        EXPECT_EQ((yearFirst ? month : year)->text(), QString::fromUtf8(c.second)) << c.locale;
+        calendar->showNextMonth();
+        EXPECT_EQ(month->text(), QString::fromUtf8(c.nextMonth)) << c.locale;
+        QLocale::setDefault(before);
+    }
+}
+
 TEST_F(SettingsDialog, AStoredFutureDateLabelsTheDeadlineFromTheStart)
 {
     seed().WriteDate("System", "StartDate", EncodeDate(2025, 1, 1));
@@ -783,6 +956,81 @@ TEST_F(SettingsDialog, AReadOnlySettingsFileReportsTheErrorAndKeepsTheDialogOpen
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_FALSE(setup->isVisible());
     EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "Title", ""), "新标题");
+}
+
+// OK while another program holds the settings file's lock waits for it without blocking: the
+// dialog goes on answering (a tab click takes), shows that it waits, and saves once the lock is
+// free.
+TEST_F(SettingsDialog, OkWaitsForABusyLockWithoutBlockingAndSavesOnceItIsFree)
+{
+    seed().WriteString("System", "Title", "旧标题");
+    auto held =
+        std::make_unique<FileLock>(SettingsLockPath(iniPath()), std::chrono::milliseconds(0), true);
+    ASSERT_TRUE(held->locked());
+
+    auto setup = open();
+    find<QLineEdit>(*setup, "edt_bdz")->setText(QStringLiteral("新标题"));
+    QPushButton* ok = find<QPushButton>(*setup, "btn_save");
+    ok->click();
+    EXPECT_TRUE(errors.empty()) << errors.front().toStdString();
+    EXPECT_TRUE(setup->isVisible());
+    EXPECT_FALSE(ok->isEnabled()) << "the wait shows on the OK button";
+    EXPECT_NE(ok->text(), QStringLiteral("确定"));
+
+    auto* tabs = find<QTabWidget>(*setup, "pgc1");
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "Title", ""), "旧标题");
+
+    held.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !setup->isVisible(); }, 5000));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "Title", ""), "新标题");
+}
+
+// A lock that cannot be had refuses the save with a message in the dialog's language that names
+// the file; the dialog stays open, usable again, and nothing is written.
+TEST_F(SettingsDialog, ALockThatCannotBeHadIsNamedInChineseAndNothingIsWritten)
+{
+    const std::string lockPath = SettingsLockPath(iniPath());
+    seed().WriteString("System", "Title", "旧标题");
+    const std::string before = ReadFileBytes(iniPath());
+    const struct {
+        const char* name;
+        std::function<std::shared_ptr<void>()> spoil;  // keeps the spoiling alive
+        std::vector<std::string> named;
+    } cases[] = {
+        {"another program keeps the lock",
+         [&] { return std::make_shared<FileLock>(lockPath, std::chrono::milliseconds(0), true); },
+         {iniPath(), "锁定"}},
+        {"the lock file is a link",
+         [&] {
+             std::filesystem::remove(lockPath);
+             std::filesystem::create_symlink(dir.file("elsewhere"), lockPath);
+             return std::shared_ptr<void>();
+         },
+         {iniPath(), lockPath, "锁文件"}},
+    };
+    lockWait = std::chrono::milliseconds(300);
+    for (const auto& c : cases) {
+        errors.clear();
+        const std::shared_ptr<void> spoiled = c.spoil();
+        auto setup = open();
+        find<QLineEdit>(*setup, "edt_bdz")->setText(QStringLiteral("新标题"));
+        QPushButton* ok = find<QPushButton>(*setup, "btn_save");
+        ok->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, 5000)) << c.name;
+        ASSERT_EQ(errors.size(), 1u) << c.name;
+        for (const std::string& part : c.named)
+            EXPECT_TRUE(errors[0].contains(QString::fromStdString(part)))
+                << c.name << ": " << errors[0].toStdString();
+        EXPECT_TRUE(setup->isVisible()) << c.name;
+        EXPECT_TRUE(ok->isEnabled()) << c.name;
+        EXPECT_EQ(ok->text(), QStringLiteral("确定")) << c.name;
+        EXPECT_EQ(ReadFileBytes(iniPath()), before) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere"))) << c.name;
+    }
 }
 
 TEST_F(SettingsDialog, APngTextureIsSavedAsAJpegWithEveryKey)
@@ -929,4 +1177,202 @@ TEST_F(SettingsDialog, AnUndecodableTextureIsReportedAndTheRestStillLoads)
     EXPECT_EQ(setup->weekStyle().font.Size, 22);
     EXPECT_TRUE(setup->weekStyle().effect.Texture.Picture.isEmpty());
     EXPECT_EQ(spin(*setup, "SE_step")->value(), 2);
+}
+
+namespace {
+
+// Everything the saver takes from a settings folder, as text: each key of the table as the saver
+// reads it, and each label style as it would be written again, its texture picture included.
+std::string SaverView(const std::string& iniPath, const DefaultContext& context)
+{
+    const SettingsReader file = SettingsReader::Load(iniPath);
+    std::string view;
+    for (const SettingKeyInfo& info : AllSettingKeys()) {
+        view += std::string(info.section) + "/" + info.key + "=";
+        switch (info.type) {
+        case SettingType::String:
+            view += ReadStringSetting(file, info.id, context);
+            break;
+        case SettingType::Integer:
+            view += std::to_string(ReadIntegerSetting(file, info.id, context));
+            break;
+        case SettingType::Boolean:
+            view += std::to_string(ReadBoolSetting(file, info.id, context));
+            break;
+        case SettingType::Date:
+            view += std::to_string(ReadDateSetting(file, info.id, context));
+            break;
+        }
+        view += "\n";
+    }
+    for (const char* section : LabelStyleSections()) {
+        LabelStyle style;
+        EXPECT_EQ(LoadLabelStyle(file, style, section), std::nullopt);
+        SettingsEdit written(iniPath, IniDocument());
+        SaveLabelStyle(written, style, section);
+        view += written.document().ToBytes();
+        for (const SideFile& side : written.sideFiles())
+            view += side.name + " " + std::to_string(std::hash<std::string>()(side.bytes)) + "\n";
+    }
+    return view;
+}
+
+}  // namespace
+
+TEST_F(SettingsDialog, OkWithoutChangesLeavesTheSaverAsItWas)
+{
+    // A first run (no settings file, a texture picture beside the program), and a file the Windows
+    // program wrote, whose keys keep their meaning; on screens whose default line positions lie
+    // below, inside and above the classic range of 100 to 1000.
+    for (const bool windowsFile : {false, true}) {
+        for (const int height : {600, 1080, 1440}) {
+            const std::string label =
+                (windowsFile ? "Windows file, " : "first run, ") + std::to_string(height);
+            for (const char* name : {"ScreenSaver.ini", "N.jpg", "Week.jpg"})
+                std::filesystem::remove(dir.file(name));
+            if (windowsFile) {
+                SettingsFile file = seed();
+                file.WriteBool("System", "Lunar", false);
+                for (const char* key : {"Left", "Top", "Width", "Height"})
+                    file.WriteInteger("LOGO", key, 100);
+                file.WriteString("N", "FontName", "黑体");
+                file.WriteBool("N", "Shadow", false);
+                file.WriteBool("N", "Texture", false);
+                file.WriteBool("Week", "Texture", true);
+                WriteFileBytes(dir.file("Week.jpg"), EncodeJpeg(Swatch(Qt::blue)).toStdString());
+            } else {
+                WriteFileBytes(dir.file("N.jpg"), EncodeJpeg(Swatch(Qt::red)).toStdString());
+            }
+            const DefaultContext screen{height, appDirectory()};
+            const std::string before = SaverView(iniPath(), screen);
+
+            screenHeight = height;
+            auto setup = open();
+            QTest::mouseClick(find<QPushButton>(*setup, "btn_save"), Qt::LeftButton);
+            ASSERT_TRUE(errors.empty()) << label << ": " << errors.front().toStdString();
+            EXPECT_EQ(setup->result(), QDialog::Accepted) << label;
+            EXPECT_EQ(SaverView(iniPath(), screen), before) << label;
+        }
+    }
+}
+
+TEST_F(SettingsDialog, AClearedTextureIsGoneAfterOkAndUntouchedAfterCancel)
+{
+    const std::string title = EncodeJpeg(Swatch(Qt::red)).toStdString();
+    const std::string n = EncodeJpeg(Swatch(Qt::green)).toStdString();
+    for (const char* button : {"btn_save", "btn_quit"}) {
+        SCOPED_TRACE(button);
+        std::filesystem::remove(iniPath());
+        seed().WriteInteger("Title", "TextureMode", tmStretched);
+        WriteFileBytes(dir.file("Title.jpg"), title);
+        WriteFileBytes(dir.file("N.jpg"), n);
+        const std::string before = ReadFileBytes(iniPath());
+
+        auto setup = open();
+        ASSERT_FALSE(setup->titleStyle().effect.Texture.Picture.isEmpty());
+        fontDialog = [this](FontEffectDialog& dialog) {
+            dialog.show();
+            QTest::mouseClick(find<QPushButton>(dialog, "clearTexture"), Qt::LeftButton);
+            // What the dialog then shows is what will be saved: no picture, no texture.
+            EXPECT_FALSE(find<QGroupBox>(dialog, "texture")->isChecked());
+            EXPECT_EQ(find<QLabel>(dialog, "texturePreview")->text(), QStringLiteral("无"));
+            QTest::mouseClick(find<QPushButton>(dialog, "ok"), Qt::LeftButton);
+            return dialog.result() == QDialog::Accepted;
+        };
+        find<QTabWidget>(*setup, "pgc1")->setCurrentIndex(1);
+        QTest::mouseClick(find<QPushButton>(*setup, "btn_font_title"), Qt::LeftButton);
+        QTest::mouseClick(find<QPushButton>(*setup, button), Qt::LeftButton);
+        ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+
+        EXPECT_EQ(ReadFileBytes(dir.file("N.jpg")), n);  // another style's picture stays
+        if (std::string(button) == "btn_quit") {
+            EXPECT_EQ(ReadFileBytes(iniPath()), before);
+            EXPECT_EQ(ReadFileBytes(dir.file("Title.jpg")), title);
+            continue;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir.file("Title.jpg")));
+        const SettingsReader file = SettingsReader::Load(iniPath());
+        EXPECT_EQ(file.ReadInteger("Title", "Texture", -1), 0);
+        LabelStyle saver;
+        LoadLabelStyle(file, saver, "Title");
+        EXPECT_TRUE(saver.effect.Texture.Picture.isEmpty());
+        EXPECT_EQ(saver.effect.Texture.Mode, tmStretched);  // the rest of the style stays
+        // The next dialog opens without the picture and keeps it away.
+        auto again = open();
+        EXPECT_TRUE(again->titleStyle().effect.Texture.Picture.isEmpty());
+        again->btn_saveClick();
+        EXPECT_FALSE(std::filesystem::exists(dir.file("Title.jpg")));
+    }
+}
+
+TEST_F(SettingsDialog, TheAboutTabShowsTheProgramsOwnIcon)
+{
+    auto setup = open();
+    const QImage shown =
+        find<QLabel>(*setup, "Image1")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(55, 55));
+    // The icon the install puts into the icon theme and the windows carry, drawn at that size.
+    QSvgRenderer svg(
+        QDir::cleanPath(QStringLiteral(TARNIK_TEST_DATA_DIR "/../../packaging/tarnik-saver.svg")));
+    ASSERT_TRUE(svg.isValid());
+    QImage icon(55, 55, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::transparent);
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::Antialiasing);
+    svg.render(&painter);
+    painter.end();
+    EXPECT_EQ(shown, icon.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(SettingsDialog, AFacePickedFromTheFaceListIsStoredUnderTheNameShown)
+{
+    // The face list of the font-and-effect dialog, used with the mouse or the keyboard as a user
+    // looks for 楷体: the file keeps the Windows face name, or the installed family chosen.
+    struct Case {
+        bool typed;  // the start of a name typed into the list, else the entry clicked
+        const char* face;
+    };
+    const Case cases[] = {{false, "楷体"}, {false, "微软雅黑"}, {false, "宋体"}, {true, "Noto"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const QString face = QString::fromUtf8(c.face);
+        QString chosen;
+        std::filesystem::remove(iniPath());
+        seed().WriteString("N", "FontName", "黑体");
+        auto setup = open();
+        std::string sampleFace;
+        fontDialog = [&](FontEffectDialog& dialog) {
+            dialog.show();
+            auto* faces = find<QComboBox>(dialog, "fontName");
+            EXPECT_EQ(faces->currentText(), QStringLiteral("黑体"));
+            if (c.typed) {
+                faces->setFocus();
+                QTest::keyClicks(faces, face);
+            } else {
+                QTest::mouseClick(faces, Qt::LeftButton);  // opens the list
+                QAbstractItemView* list = faces->view();
+                EXPECT_TRUE(list->isVisible());
+                const QModelIndex entry = faces->model()->index(faces->findText(face), 0);
+                list->scrollTo(entry);
+                // A release right after the list opened belongs to the opening click.
+                QTest::qWait(QApplication::doubleClickInterval() + 50);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(entry).center());
+                EXPECT_FALSE(list->isVisible());
+            }
+            chosen = faces->currentText();
+            EXPECT_TRUE(chosen.startsWith(face)) << chosen.toStdString();
+            sampleFace = dialog.sample().font().Name;
+            QTest::mouseClick(find<QPushButton>(dialog, "ok"), Qt::LeftButton);
+            return dialog.result() == QDialog::Accepted;
+        };
+        find<QTabWidget>(*setup, "pgc1")->setCurrentIndex(1);
+        QTest::mouseClick(find<QPushButton>(*setup, "btn_font_n"), Qt::LeftButton);
+        EXPECT_EQ(sampleFace, chosen.toStdString());  // the sample follows the list
+        QTest::mouseClick(find<QPushButton>(*setup, "btn_save"), Qt::LeftButton);
+        ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+        const SettingsReader file = SettingsReader::Load(iniPath());
+        EXPECT_EQ(file.ReadString("N", "FontName", ""), chosen.toStdString());
+        EXPECT_EQ(file.ReadString("Title", "FontName", ""), "宋体");  // only that style changed
+    }
 }

@@ -238,6 +238,29 @@ TEST(FontEffectDialog, TheFontComesFromTheChooserAndKeepsItsColour)
     EXPECT_EQ(dialog.labelFont().Size, 24);  // a cancelled chooser changes nothing
 }
 
+TEST(FontEffectDialog, TheFaceListOffersTheChineseFaceNamesFirstAndEveryInstalledFamily)
+{
+    FontEffectDialog dialog;
+    auto* faces = Find<QComboBox>(dialog, "fontName");
+    EXPECT_EQ(faces->currentText(), QStringLiteral("宋体"));
+    const int installed = faces->findText(QStringLiteral("Noto Serif CJK SC"));
+    ASSERT_GE(installed, 0);  // the installed families stay selectable
+    for (const char* face :
+         {"宋体", "新宋体", "仿宋", "楷体", "黑体", "微软雅黑", "隶书", "幼圆"}) {
+        const int at = faces->findText(QString::fromUtf8(face));
+        EXPECT_GE(at, 0) << face;
+        EXPECT_LT(at, installed) << face;
+    }
+    EXPECT_LT(faces->findText(QStringLiteral("SimSun")), 0);  // 宋体 again, under its Latin name
+
+    // A stored face of another system is shown as it is and stays so.
+    LabelFont other;
+    other.Name = "Tahoma Windows Only";
+    dialog.setLabelFont(other);
+    EXPECT_EQ(faces->currentText(), QStringLiteral("Tahoma Windows Only"));
+    EXPECT_EQ(dialog.labelFont().Name, "Tahoma Windows Only");
+}
+
 TEST(FontEffectDialog, ChosenFamiliesMapBackToTheFaceNamesTheSettingsKeep)
 {
     struct Case {

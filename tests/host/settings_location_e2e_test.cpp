@@ -122,7 +122,7 @@ TEST(InstalledSettings, TheDialogSavesIntoTheUsersConfigFolderOnFirstSave)
         const std::string settings = expectedFolder + "/ScreenSaver.ini";
         ASSERT_TRUE(fs::is_regular_file(settings)) << dialog->standardError();
         const std::string text = ReadFileBytes(settings);
-        EXPECT_NE(text.find("WaterDirectory=" + expectedFolder + "//pic"), std::string::npos)
+        EXPECT_NE(text.find("WaterDirectory=" + expectedFolder + "/pic"), std::string::npos)
             << text;
         EXPECT_EQ(fs::status(expectedFolder).permissions(), fs::perms(0700));
         if (InstalledCopy::asNobody()) {

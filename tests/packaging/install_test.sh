@@ -2,7 +2,8 @@
 # The install rules and the .deb package of a built tree:
 #  1. `cmake --install` into a staging folder puts exactly the expected files there, each valid
 #     (desktop entries, the xscreensaver description, the man page, the icon sizes, the hack link);
-#  2. cpack builds a .deb that holds the same files and depends on the libraries the program links;
+#  2. cpack builds a .deb that holds the same files and depends on the libraries the program links,
+#     and lintian, Debian's package review, finds no error in it;
 #  3. the .deb installs with dpkg and the installed program runs: as root, inside a private mount
 #     namespace whose /usr, /var and /etc are overlays on tmpfs, so the machine is left untouched.
 #     Without root or overlay mounts this step is skipped and says so.
@@ -30,6 +31,9 @@ expected_files() {
         echo usr/share/applications/tarnik-saver.desktop
         echo usr/share/applications/screensavers/tarnik-saver.desktop
         echo usr/share/xscreensaver/config/tarnik-saver.xml
+        echo usr/share/metainfo/invalid.tarnik.saver.metainfo.xml
+        echo usr/share/doc/tarnik-saver/copyright
+        echo usr/share/doc/tarnik-saver/changelog.gz
         echo usr/share/icons/hicolor/scalable/apps/tarnik-saver.svg
         for size in 16 22 24 32 48 64 128 256; do
             echo "usr/share/icons/hicolor/${size}x${size}/apps/tarnik-saver.png"
@@ -63,6 +67,13 @@ check_tree() {
         fail "$what: the menu entry does not open the settings dialog"
     grep -qx 'Exec=tarnik-saver --root' "$root/usr/share/applications/screensavers/tarnik-saver.desktop" ||
         fail "$what: the screen-saver entry does not run the saver"
+    for entry in applications/tarnik-saver.desktop applications/screensavers/tarnik-saver.desktop; do
+        grep -q '^Keywords\[zh_CN\]=.*屏保' "$root/usr/share/$entry" ||
+            fail "$what: $entry has no Chinese search words"
+    done
+    # The whole tree: the description's launchable entry and icon must be there too.
+    appstreamcli validate-tree --no-net --pedantic "$root" >"$work/appstream.log" 2>&1 ||
+        { cat "$work/appstream.log" >&2; fail "$what: the AppStream description is not valid"; }
     local config=$root/usr/share/xscreensaver/config/tarnik-saver.xml
     xmllint --noout "$config" || fail "$what: the xscreensaver description is no well-formed XML"
     grep -q '<screensaver name="tarnik-saver"' "$config" || fail "$what: the description names another hack"
@@ -71,9 +82,23 @@ check_tree() {
         file "$root/usr/share/icons/hicolor/${size}x${size}/apps/tarnik-saver.png" |
             grep -q "PNG image data, $size x $size," || fail "$what: the ${size}px icon is not $size x $size"
     done
-    "$root/usr/bin/tarnik-saver" --version | grep -qx 'tarnik-saver [0-9.]*' ||
-        fail "$what: tarnik-saver --version does not print the version"
+    local version
+    version=$("$root/usr/bin/tarnik-saver" --version | sed -n 's/^tarnik-saver \([0-9.]*\)$/\1/p')
+    [ -n "$version" ] || fail "$what: tarnik-saver --version does not print the version"
+    zcat "$root/usr/share/doc/tarnik-saver/changelog.gz" | head -n 1 | grep -qF "tarnik-saver ($version) " ||
+        fail "$what: the changelog's latest entry is not version $version"
 }
+
+echo "== the xscreensaver line of the README and the man page"
+# xscreensaver lists a hack under the name its programs: line quotes, else under its command's
+# name ("Tarnik-saver"); the line users are given must carry the name they are told to pick.
+source_folder=$(dirname "$0")/../..
+label=$(sed -n 's/.*<screensaver name="tarnik-saver" _label="\([^"]*\)".*/\1/p' \
+        "$source_folder/packaging/tarnik-saver.xml")
+line="\"$label\"  tarnik-saver --root \\n\\"
+grep -qF "\`$line\`" "$source_folder/README.md" || fail "the README does not give the line $line"
+MANWIDTH=200 man -l "$source_folder/packaging/tarnik-saver.1" 2>/dev/null | sed 's/^ *//' | grep -qxF "$line" ||
+    fail "the man page does not give the line $line"
 
 echo "== cmake --install into a staging folder"
 DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
@@ -93,6 +118,16 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6
                libx11-6 fonts-noto-cjk; do
     echo "$depended" | grep -qxF "$package" || fail "the package does not depend on $package: $depends"
 done
+# The Noto faces are one choice of Chinese font among several, not the only one.
+echo "$depends" | grep -qE '(^|, )fonts-noto-cjk \| fonts-wqy-microhei \|' ||
+    fail "the Chinese fonts have no alternative to fonts-noto-cjk: $depends"
+echo "$info" | grep -qx ' Section: x11' || fail "the package is not in the section x11"
+# Debian's review: no error or warning, and hardened code (lintian names a missing hardening
+# flag in an informational tag only). What else it notes is printed for the reader.
+lintian --tag-display-limit 0 --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian finds errors or warnings in the package"; }
+! grep -E '^[EWI]: .* hardening-' "$work/lintian.log" || fail "the program is built without hardening flags"
+grep -E '^[EWIPX]: ' "$work/lintian.log" | sed 's/^/lintian: /' || true
 listed=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' | sort)
 [ "$listed" = "$(expected_files)" ] || { fail "the package holds other files than the install:"; diff <(expected_files) <(echo "$listed") >&2 || true; }
 dpkg-deb -x "$deb" "$work/unpacked"

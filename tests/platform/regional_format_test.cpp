@@ -77,6 +77,49 @@ TEST(RegionalFormat, YearFirstDatesNeedOneSeparatorAndARealDate)
         EXPECT_EQ(ParseStoredDate(text, en), std::nullopt) << text;
 }
 
+TEST(RegionalFormat, StoredDatesAreYearFirstWithoutLeadingZeros)
+{
+    const struct {
+        DateTime date;
+        const char* stored;
+    } cases[] = {
+        {EncodeDateTime(2004, 10, 2, 23, 59, 0), "2004/10/2"},
+        {EncodeDate(2030, 1, 1), "2030/1/1"},
+        {EncodeDate(999, 12, 31), "0999/12/31"},  // a four-digit year still reads back
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatStoredDate(c.date), c.stored);
+        for (const char* reader : {"C", "en_US", "en_GB", "de_DE", "zh_CN"})
+            EXPECT_EQ(ParseStoredDate(c.stored, QLocale(reader)), DateOf(c.date))
+                << c.stored << " read under " << reader;
+    }
+}
+
+TEST(RegionalFormat, AYearLastDateOfAnotherLocaleReadsOnlyWhenDayAndMonthAreClear)
+{
+    const DateTime march13 = EncodeDate(2024, 3, 13);
+    const struct {
+        const char* text;
+        const char* reader;
+        std::optional<DateTime> date;
+    } cases[] = {
+        {"13/3/2024", "zh_CN", march13},  // only day first names a date
+        {"3/13/2024", "zh_CN", march13},  // only month first does
+        {"13 3 2024", "en_US", march13},  // as written under C
+        {"13.03.2024", "C", march13},
+        {"7/7/2024", "zh_CN", EncodeDate(2024, 7, 7)},  // both orders agree
+        {"3/7/2024", "zh_CN", std::nullopt},            // March or July: no guess
+        {"3/7/2024", "en_GB", EncodeDate(2024, 7, 3)},  // the locale's own order decides
+        {"3/7/2024", "en_US", EncodeDate(2024, 3, 7)},
+        {"13/13/2024", "zh_CN", std::nullopt},
+        {"13/3/24", "zh_CN", std::nullopt},
+        {"13/3-2024", "zh_CN", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseStoredDate(c.text, QLocale(c.reader)), c.date)
+            << c.text << " read under " << c.reader;
+}
+
 TEST(RegionalFormat, LongTimeHasSecondsButNoZone)
 {
     const struct {

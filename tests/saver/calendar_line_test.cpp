@@ -47,4 +47,32 @@ TEST(CalendarLine, LunarPartNamesTheLunarYearAndDate)
     EXPECT_EQ(LunarLineText(EncodeDate(2024, 2, 10)), "甲辰(龙)年 正月初一 春节");
 }
 
+// Outside 1901-2050 there is no lunar date, only the year; a part with no text leaves no blanks.
+TEST(CalendarLine, OnlyThePartsThatExistAreJoined)
+{
+    const QString beyond =
+        QString::fromStdString(LunarLineText(EncodeDateTime(2051, 6, 1, 12, 0, 0)));
+    EXPECT_EQ(beyond, QStringLiteral("辛未(羊)年"));
+    EXPECT_EQ(QString::fromStdString(LunarLineText(EncodeDate(1900, 12, 31))),
+              QStringLiteral("庚子(鼠)年"));
+    struct Case {
+        QString lunar, time, week;
+        const char* line;
+    };
+    const Case cases[] = {
+        {beyond, QStringLiteral("12:00:00"), QStringLiteral("星期四"),
+         "辛未(羊)年  12:00:00  星期四"},
+        {QStringLiteral("甲辰(龙)年"), QStringLiteral(""), QStringLiteral("星期六"),
+         "甲辰(龙)年  星期六"},
+        {QStringLiteral("甲辰(龙)年 "), QStringLiteral(" \t"), QStringLiteral(" 星期六"),
+         "甲辰(龙)年  星期六"},
+        {QStringLiteral(""), QStringLiteral(""), QStringLiteral("星期六"), "星期六"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ComposeCalendarLine({true, true, true}, c.lunar, c.time, c.week),
+                  QString::fromUtf8(c.line));
+    }
+}
+
 }  // namespace

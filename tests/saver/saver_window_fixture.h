@@ -73,6 +73,7 @@ protected:
         env.cursorPosition = [this] { return cursor; };
         env.report = [this](const std::string& line) { reports.push_back(line); };
         env.decodePicture = decoder;
+        env.locale = locale;
         return std::make_unique<TfrmScreenSaver>(std::move(env));
     }
 
@@ -85,4 +86,5 @@ protected:
     QPoint cursor{960, 540};
     std::vector<std::string> reports;
     PictureDecoder decoder;  // the program's own when empty
+    QLocale locale = QLocale::system();
 };

@@ -69,14 +69,14 @@ TEST_F(SaverWindowTest, WithoutAnySettingsFileEveryDefaultShows)
     EXPECT_FALSE(w.timer(SaverTimer::Tmr_random).isActive());
     EXPECT_EQ(w.timer(SaverTimer::Tmr_random).interval(), 10000);
 
-    // Scrolling on, 60 ms a step, 5 s pauses; the calendar line every 2 s.
+    // Scrolling on, 60 ms a step, 5 s pauses; the calendar line as the next second begins.
     EXPECT_EQ(w.scrollMotion().phase(), ScrollPhase::Moving);
     EXPECT_TRUE(w.timer(SaverTimer::Timer_scroll).isActive());
     EXPECT_EQ(w.timer(SaverTimer::Timer_scroll).interval(), 60);
     EXPECT_FALSE(w.timer(SaverTimer::Timer_delay).isActive());
     EXPECT_EQ(w.timer(SaverTimer::Timer_delay).interval(), 5000);
     EXPECT_TRUE(w.timer(SaverTimer::tmr_ltw).isActive());
-    EXPECT_EQ(w.timer(SaverTimer::tmr_ltw).interval(), 2000);
+    EXPECT_EQ(w.timer(SaverTimer::tmr_ltw).interval(), 1005);
 
     // No logo, yet its bounds are set; the cursor is hidden and its place noted.
     EXPECT_FALSE(w.logo().hasPicture());
@@ -154,6 +154,8 @@ TEST_F(SaverWindowTest, OtherBackgroundsKeepTheMouseClosingTheSaver)
     }
 }
 
+// Stored tops are used unchanged; only the width of the screen bounds a label (see the snapshot
+// tests for the calendar line).
 TEST_F(SaverWindowTest, StoredLayoutIsUsedUnchanged)
 {
     setInteger(Setting::TitleTop, -50);
@@ -166,10 +168,15 @@ TEST_F(SaverWindowTest, StoredLayoutIsUsedUnchanged)
     setInteger(Setting::LogoWidth, 11);
     setInteger(Setting::LogoHeight, 13);
     const auto window = create(QSize(640, 480));
+    // The title is drawn at the largest size at which it fits between the margins, and centred.
     const StyledLabel& title = window->label(SaverLabel::Title);
-    EXPECT_GT(title.width(), 640);
+    EXPECT_LE(title.width(), 640 - 2 * 20);
+    StyledLabel larger = title;
+    LabelFont font = title.font();
+    ++font.Size;
+    larger.setFont(font);
+    EXPECT_GT(larger.width(), 640 - 2 * 20);
     EXPECT_EQ(title.left(), (640 - title.width()) / 2);
-    EXPECT_LT(title.left(), 0);
     EXPECT_EQ(title.top(), -50);
     EXPECT_EQ(window->label(SaverLabel::N).top(), 5000);
     EXPECT_EQ(window->label(SaverLabel::StartEnd).top(), 300);
@@ -225,31 +232,33 @@ TEST_F(SaverWindowTest, LogoIsStretchedToItsBounds)
     EXPECT_EQ(QColor(shot.pixel(149, 30)), kSkyBlue);
 }
 
+// The day counter, the date range and the whole calendar line follow the date: at the first tick
+// of a new day, and when the clock is set back to an earlier one.
 TEST_F(SaverWindowTest, CalendarLineAndCounterAcrossMidnightAndAClockSetBack)
 {
+    locale = QLocale("zh_CN");
     setDate(Setting::StartDate, EncodeDate(2024, 1, 1));
-    setBool(Setting::Lunar, true);
-    setBool(Setting::Time, true);
-    setBool(Setting::Week, false);
-    clock->set(EncodeDateTime(2024, 1, 11, 23, 59, 58));
+    clock->set(EncodeDateTime(2024, 2, 9, 23, 59, 59));
     const auto window = create();
-    const QString lunar = QStringLiteral("癸卯(兔)年 十二月初一  ");
-    EXPECT_EQ(Text(SaverLabel::ltw, *window), lunar + LongTimeText(23, 59, 58));
-    EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 10 天"));
+    EXPECT_EQ(Text(SaverLabel::ltw, *window),
+              QStringLiteral("癸卯(兔)年 十二月三十 除夕  23:59:59  星期五"));
+    EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 39 天"));
     const int nLeft = window->label(SaverLabel::N).left();
 
-    clock->set(EncodeDateTime(2024, 1, 12, 0, 0, 0));
+    clock->set(EncodeDateTime(2024, 2, 10, 0, 0, 0));
     window->tmr_ltwTimer();
-    EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 11 天"));
-    EXPECT_EQ(Text(SaverLabel::StartEnd, *window), QStringLiteral("2024年1月1日 至 2024年1月12日"));
-    // The lunar part stays that of the first day; the time moves on; nothing is re-centred.
-    EXPECT_EQ(Text(SaverLabel::ltw, *window), lunar + LongTimeText(0, 0, 0));
+    EXPECT_EQ(Text(SaverLabel::ltw, *window),
+              QStringLiteral("甲辰(龙)年 正月初一 春节  00:00:00  星期六"));
+    EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 40 天"));
+    EXPECT_EQ(Text(SaverLabel::StartEnd, *window), QStringLiteral("2024年1月1日 至 2024年2月10日"));
     EXPECT_EQ(window->label(SaverLabel::N).left(), nLeft);
-    EXPECT_EQ(window->counterDate(), EncodeDate(2024, 1, 12));
+    EXPECT_EQ(window->counterDate(), EncodeDate(2024, 2, 10));
 
     // The clock set back to an earlier date counts as a change of date too.
     clock->set(EncodeDateTime(2024, 1, 5, 12, 0, 0));
     window->tmr_ltwTimer();
+    EXPECT_EQ(Text(SaverLabel::ltw, *window),
+              QStringLiteral("癸卯(兔)年 十一月廿四  12:00:00  星期五"));
     EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 4 天"));
     EXPECT_EQ(Text(SaverLabel::StartEnd, *window), QStringLiteral("2024年1月1日 至 2024年1月5日"));
     EXPECT_EQ(window->counterDate(), EncodeDate(2024, 1, 5));
@@ -261,6 +270,32 @@ TEST_F(SaverWindowTest, CalendarLineAndCounterAcrossMidnightAndAClockSetBack)
     EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 152 天"));
     EXPECT_GT(window->label(SaverLabel::N).width(), narrow);
     EXPECT_EQ(window->label(SaverLabel::N).left(), nLeft);
+}
+
+// The clock timer is set for the start of each next second, so the calendar line shows every
+// second, also when a tick comes a little late or early, and across midnight.
+TEST_F(SaverWindowTest, ClockShowsEverySecond)
+{
+    locale = QLocale("zh_CN");
+    setBool(Setting::Lunar, false);
+    setBool(Setting::Week, false);
+    clock->set(EncodeDateTime(2024, 1, 11, 23, 59, 55, 400));
+    const auto window = create();
+    const QTimer& timer = window->timer(SaverTimer::tmr_ltw);
+    EXPECT_TRUE(timer.isSingleShot());
+    QStringList shown{Text(SaverLabel::ltw, *window)};
+    // How late (or, negative, how early) each tick comes after the interval it was set to.
+    for (const int lateMs : {0, 40, -3, 0, 300, -9, 0, 0, 0}) {
+        ASSERT_TRUE(timer.isActive());
+        ASSERT_GT(timer.interval(), 0);
+        ASSERT_LE(timer.interval(), 1005);
+        clock->advanceSeconds((timer.interval() + lateMs) / 1000.0);
+        window->tmr_ltwTimer();
+        if (Text(SaverLabel::ltw, *window) != shown.back())
+            shown.append(Text(SaverLabel::ltw, *window));
+    }
+    EXPECT_EQ(shown.join(' '), QStringLiteral("23:59:55 23:59:56 23:59:57 23:59:58 23:59:59 "
+                                              "00:00:00 00:00:01 00:00:02 00:00:03"));
 }
 
 TEST_F(SaverWindowTest, PictureReplacementFollowsTheInjectedClock)
@@ -305,6 +340,18 @@ TEST_F(SaverWindowTest, PictureReplacementFollowsTheInjectedClock)
     window->tmr_ltwTimer();
     window->finishPictureLoading();
     EXPECT_EQ(QColor(window->grab().toImage().pixel(10, 10)), QColor(Qt::green));
+}
+
+TEST_F(SaverWindowTest, TenMinutesBetweenPicturesMayBeStoredEitherWay)
+{
+    // Earlier versions stored the list's "10min" as 1000 seconds.
+    const std::pair<int, int> cases[] = {{600, 600}, {1000, 600}, {999, 999}, {1200, 1200}};
+    addPicture("a.png", Qt::red);
+    setBool(Setting::RandomPic, true);
+    for (const auto& [stored, seconds] : cases) {
+        setInteger(Setting::WaterRandomInterval, stored);
+        EXPECT_EQ(create()->pictureRotation().PictureInterval, seconds) << stored;
+    }
 }
 
 TEST_F(SaverWindowTest, RotationStartsFromSilverWhenTheFolderWasEmpty)

@@ -62,6 +62,65 @@ TEST_F(SaverWindowTest, SnapshotOfOneSaverStartShowsEachLabelAtItsPlace)
     EXPECT_EQ(QColor(shot.pixel(5, 1075)), kSkyBlue);
 }
 
+// Every label of the default layout stays on the screen at common screen sizes, in Chinese and in
+// English, whose clock and weekday are the longest; the calendar line keeps its size and place
+// while the seconds tick, and shrinks only as much as it must.
+TEST_F(SaverWindowTest, SnapshotsKeepEveryLineOnTheScreen)
+{
+    struct Case {
+        const char* locale;
+        QSize screen;
+    };
+    const Case cases[] = {
+        {"en_US", {1280, 720}}, {"en_US", {1366, 768}}, {"en_US", {1920, 1080}},
+        {"zh_CN", {1280, 720}}, {"zh_CN", {1366, 768}}, {"zh_CN", {1920, 1080}},
+    };
+    // A Wednesday of 丙午(马)年 八月二十 at its last second, then the next day at times of its
+    // widest and narrowest clock.
+    const DateTime start = EncodeDateTime(2026, 9, 30, 23, 59, 59);
+    const DateTime nextDay = EncodeDateTime(2026, 10, 1, 0, 0, 0);
+    const DateTime later[] = {
+        EncodeDateTime(2026, 10, 1, 1, 11, 11), EncodeDateTime(2026, 10, 1, 12, 58, 58),
+        EncodeDateTime(2026, 10, 1, 20, 0, 0), EncodeDateTime(2026, 10, 1, 23, 59, 59)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.locale << " " << c.screen.width() << "x" << c.screen.height());
+        locale = QLocale(c.locale);
+        clock->set(start);
+        const auto window = create(c.screen);
+        const QRect screen(QPoint(), c.screen);
+        const auto allOnScreen = [&] {
+            for (const SaverLabel which :
+                 {SaverLabel::Title, SaverLabel::N, SaverLabel::StartEnd, SaverLabel::ltw}) {
+                const StyledLabel& label = window->label(which);
+                EXPECT_TRUE(screen.contains(label.geometry()))
+                    << label.text().toStdString() << " at " << label.left() << "," << label.top()
+                    << " " << label.width() << "x" << label.height();
+            }
+        };
+        ASSERT_EQ(RenderSnapshot(*window).size(), c.screen);
+        allOnScreen();
+
+        const StyledLabel& line = window->label(SaverLabel::ltw);
+        const int room = c.screen.width() - 2 * (c.screen.width() / 32);
+        if (line.font().Size < 48)
+            EXPECT_GT(line.width(), room * 9 / 10) << "shrunk further than needed";
+        // From the first tick of the new day on, the line neither moves nor changes its size.
+        clock->set(nextDay);
+        window->tmr_ltwTimer();
+        allOnScreen();
+        const int left = line.left();
+        const int size = line.font().Size;
+        for (const DateTime now : later) {
+            clock->set(now);
+            window->tmr_ltwTimer();
+            allOnScreen();
+            EXPECT_EQ(line.left(), left);
+            EXPECT_EQ(line.font().Size, size);
+        }
+    }
+}
+
 TEST_F(SaverWindowTest, SnapshotOfPictureModeShowsRipples)
 {
     ASSERT_TRUE(SaveStripes(dir.file("pic/s.png")));

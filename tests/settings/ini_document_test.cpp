@@ -104,27 +104,32 @@ TEST(IniDocument, CutsLongValuesAt2047BytesOnACharacterBoundary)
     EXPECT_EQ(document.Read("S", "B"), std::string(2046, 'b'));
 }
 
-TEST(IniDocument, WriteChangesOnlyTheValueOfTheFirstMatchingLine)
+// A written key's line becomes key=value, the key spelled as in the file: blanks that stood around
+// the old value or the name do not stay, and no other line changes.
+TEST(IniDocument, WriteReplacesTheWholeLineOfTheFirstMatchingKey)
 {
     const std::string original =
         "; settings\n"
         "[system]\n"
-        "title = old value  \n"
+        "  title = old value  \n"
         "\n"
         "Title=duplicate\n"
-        "NoValue\n"
+        " NoValue \n"
+        "Spaced=   \xB4\xF8\xBF\xD5\xB8\xF1   \n"  // 带空格 between blanks
         "[Other]\n"
         "x=1\n";
     IniDocument document = IniDocument::FromBytes(original);
     ASSERT_EQ(document.Write("System", "Title", "新"), IniWriteResult::Written);
     ASSERT_EQ(document.Write("SYSTEM", "novalue", "7"), IniWriteResult::Written);
+    ASSERT_EQ(document.Write("System", "Spaced", "带空格的标题"), IniWriteResult::Written);
     EXPECT_EQ(document.ToBytes(),
               "; settings\n"
               "[system]\n"
-              "title = \xD0\xC2\n"
+              "title=\xD0\xC2\n"
               "\n"
               "Title=duplicate\n"
               "NoValue=7\n"
+              "Spaced=\xB4\xF8\xBF\xD5\xB8\xF1\xB5\xC4\xB1\xEA\xCC\xE2\n"
               "[Other]\n"
               "x=1\n");
 }

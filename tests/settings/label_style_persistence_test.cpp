@@ -38,15 +38,6 @@ Picture PictureFromFile(const TempDir& dir, const std::string& name, const QByte
     return LoadPicture(dir.file(name));
 }
 
-// The effect the saver's Title, N and ltw labels have before their styles are read.
-TextEffect SaverTexturedEffect()
-{
-    TextEffect effect;
-    effect.Shadow.Enabled = true;
-    effect.Texture.Enabled = true;
-    return effect;
-}
-
 class LabelStylePersistence : public testing::Test {
 protected:
     std::string iniPath() const { return dir.file("ScreenSaver.ini"); }
@@ -182,36 +173,31 @@ TEST_F(LabelStylePersistence, StoredIntegersKeepTheFieldWidthAndEnumerationsFall
     }
 }
 
-TEST_F(LabelStylePersistence, MissingKeysGiveFixedFontDefaultsAndTheLabelsOwnEffect)
+TEST_F(LabelStylePersistence, MissingKeysGiveTheSectionsOwnLookWhateverTheStyleHeldBefore)
 {
     file.WriteString("System", "Title", "unrelated");  // a file without any style section
     WriteFileBytes(texturePath("Week"), EncodeJpeg(Swatch()).toStdString());
 
     struct Case {
-        const char* reader;
         const char* section;
-        TextEffect before;
-        bool shadow, texture;
+        bool texture;
     };
-    TextEffect saverPlain;
-    saverPlain.Shadow.Enabled = true;
-    const Case cases[] = {
-        {"saver Title", "Title", SaverTexturedEffect(), true, true},
-        {"saver StartEnd", "StartEnd", saverPlain, true, false},
-        {"saver ltw", "Week", SaverTexturedEffect(), true, true},
-        {"dialog carrier", "Week", TextEffect{}, false, false},
-    };
+    const Case cases[] = {{"Title", true}, {"StartEnd", false}, {"Week", true}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.section);
+        // Whatever the style held before reading plays no part: the saver and the dialog read
+        // a missing key alike.
         LabelStyle label;
         label.font = LabelFont{.Name = "Arial", .Size = 9, .Color = 255, .Style = {.bold = true}};
-        label.effect = c.before;
+        label.effect.Alpha = 3;
+        label.effect.Shadow.Enabled = false;
+        label.effect.Texture.Enabled = !c.texture;
         EXPECT_EQ(LoadLabelStyle(file.Contents(), label, c.section), std::nullopt);
-        SCOPED_TRACE(c.reader);
         EXPECT_EQ(label.font.Name, "宋体");
         EXPECT_EQ(label.font.Size, 48);
         EXPECT_EQ(label.font.Color, 0);
         EXPECT_EQ(label.font.Style, FontStyleSet{});
-        EXPECT_EQ(label.effect.Shadow.Enabled, c.shadow);
+        EXPECT_TRUE(label.effect.Shadow.Enabled);
         EXPECT_EQ(label.effect.Texture.Enabled, c.texture);
         EXPECT_EQ(label.effect.Alpha, 100);
         // Only an enabled texture picks up an existing texture file.
@@ -219,12 +205,12 @@ TEST_F(LabelStylePersistence, MissingKeysGiveFixedFontDefaultsAndTheLabelsOwnEff
         EXPECT_EQ(!label.effect.Texture.Picture.isEmpty(), expectPicture);
     }
 
-    // The dialog saves its carriers' defaults back: the saver's labels lose shadow and texture.
-    LabelStyle carrier;
-    LoadLabelStyle(file.Contents(), carrier, "N");
-    SaveLabelStyle(file, carrier, "N");
-    EXPECT_EQ(file.ReadInteger("N", "Shadow", -1), 0);
-    EXPECT_EQ(file.ReadInteger("N", "Texture", -1), 0);
+    // Saving what was read keeps the look: shadow and texture stay on.
+    LabelStyle read;
+    LoadLabelStyle(file.Contents(), read, "N");
+    SaveLabelStyle(file, read, "N");
+    EXPECT_EQ(file.ReadInteger("N", "Shadow", -1), 1);
+    EXPECT_EQ(file.ReadInteger("N", "Texture", -1), 1);
 }
 
 TEST_F(LabelStylePersistence, ADisabledTexturePictureIsStillWrittenAndAClearedOneLeavesTheOldFile)
@@ -247,12 +233,12 @@ TEST_F(LabelStylePersistence, ADisabledTexturePictureIsStillWrittenAndAClearedOn
     EXPECT_TRUE(dialog.effect.Texture.Picture.isEmpty()) << "Texture=0 leaves the picture out";
 
     LabelStyle saver;
-    saver.effect = SaverTexturedEffect();
     file.WriteBool("Title", "Texture", true);
     LoadLabelStyle(file.Contents(), saver, "Title");
     EXPECT_FALSE(saver.effect.Texture.Picture.isEmpty());
 
-    // Clearing the picture and saving leaves the file; an enabled texture loads it again.
+    // A style saved without its picture leaves the file alone (only the dialog's clearing removes
+    // it, with the texture switched off); an enabled texture loads it again.
     TextEffect cleared = saver.effect;
     cleared.Texture.Picture = Picture{};
     saver.effect = cleared;
@@ -310,7 +296,6 @@ TEST_F(LabelStylePersistence, AnUndecodableTextureFileCostsOnlyThePictureAndIsNa
     WriteFileBytes(texturePath("Title"), "not a picture at all");
 
     LabelStyle label;
-    label.effect = SaverTexturedEffect();
     const std::optional<std::string> problem = LoadLabelStyle(file.Contents(), label, "Title");
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->find(texturePath("Title")), std::string::npos) << *problem;

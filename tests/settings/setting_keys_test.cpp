@@ -1,4 +1,5 @@
-// The declarative key table: defaults of both readers, screen-height positions, writing order.
+// The declarative key table: screen-height positions and their ranges, the style sections' look,
+// writing order.
 #include "settings/setting_keys.h"
 
 #include "settings/settings_file.h"
@@ -8,51 +9,46 @@
 
 namespace {
 
-TEST(SettingKeys, PositionDefaultsFollowTheScreenHeightForBothReaders)
+TEST(SettingKeys, PositionDefaultsAndTheirRangesFollowTheScreenHeight)
 {
+    // The dialog's range for a top edge holds the default and reaches the screen's bottom, so OK
+    // never moves a line nobody touched; the classic 100 to 1000 stays where it suffices.
     const struct {
         int height;
         int title, n, startEnd, ltw;
+        int titleMinimum, maximum;
     } cases[] = {
-        {1080, 162, 432, 734, 864},
-        {768, 115, 307, 522, 614},
-        {600, 90, 240, 408, 480},
-        {1440, 216, 576, 979, 1152},
+        {1080, 162, 432, 734, 864, 100, 1080},   {768, 115, 307, 522, 614, 100, 1000},
+        {600, 90, 240, 408, 480, 90, 1000},      {1440, 216, 576, 979, 1152, 100, 1440},
+        {2160, 324, 864, 1468, 1728, 100, 2160}, {0, 0, 0, 0, 0, 100, 1000},  // no screen known
     };
     for (const auto& c : cases) {
         const DefaultContext context{c.height, "/opt/saver/"};
-        for (SettingReader reader : {SettingReader::Saver, SettingReader::Dialog}) {
-            EXPECT_EQ(DefaultInteger(Setting::TitleTop, reader, context), c.title) << c.height;
-            EXPECT_EQ(DefaultInteger(Setting::NTop, reader, context), c.n) << c.height;
-            EXPECT_EQ(DefaultInteger(Setting::StartEndTop, reader, context), c.startEnd)
-                << c.height;
-            EXPECT_EQ(DefaultInteger(Setting::LtwTop, reader, context), c.ltw) << c.height;
-        }
+        EXPECT_EQ(DefaultInteger(Setting::TitleTop, context), c.title) << c.height;
+        EXPECT_EQ(DefaultInteger(Setting::NTop, context), c.n) << c.height;
+        EXPECT_EQ(DefaultInteger(Setting::StartEndTop, context), c.startEnd) << c.height;
+        EXPECT_EQ(DefaultInteger(Setting::LtwTop, context), c.ltw) << c.height;
+        const SettingRange title = DialogRange(Setting::TitleTop, context);
+        EXPECT_EQ(title.minimum, c.titleMinimum) << c.height;
+        EXPECT_EQ(title.maximum, c.maximum) << c.height;
+        EXPECT_EQ(DialogRange(Setting::LtwTop, context).minimum, 100) << c.height;
+        EXPECT_EQ(DialogRange(Setting::LtwTop, context).maximum, c.maximum) << c.height;
     }
+    // Ranges of other keys do not depend on the screen.
+    const SettingRange logo = DialogRange(Setting::LogoLeft, {2160, ""});
+    EXPECT_EQ(logo.minimum, 1);
+    EXPECT_EQ(logo.maximum, 2000);
 }
 
-TEST(SettingKeys, TheReadersDifferWhereTheirDefaultsDiffer)
+TEST(SettingKeys, EveryStyleSectionStartsWithTheShadowAndAllButTheDateRangeWithTheTexture)
 {
-    TempDir dir;
-    const SettingsReader none = SettingsReader::Load(dir.file("ScreenSaver.ini"));
-    const DefaultContext context{1080, "/opt/saver/"};
-    auto readBoth = [&](auto read, Setting setting) {
-        return std::pair{read(none, setting, SettingReader::Saver, context),
-                         read(none, setting, SettingReader::Dialog, context)};
-    };
-    EXPECT_EQ(readBoth(ReadBoolSetting, Setting::Lunar), std::pair(true, false));
-    EXPECT_EQ(readBoth(ReadBoolSetting, Setting::Time), std::pair(true, true));
-    EXPECT_EQ(readBoth(ReadBoolSetting, Setting::AddOne), std::pair(false, false));
-    for (Setting logo :
-         {Setting::LogoLeft, Setting::LogoTop, Setting::LogoWidth, Setting::LogoHeight})
-        EXPECT_EQ(readBoth(ReadIntegerSetting, logo), std::pair(30, 100));
-    EXPECT_EQ(readBoth(ReadStringSetting, Setting::WaterDirectory),
-              std::pair(std::string("/opt/saver/pic"), std::string("/opt/saver//pic")));
-    EXPECT_EQ(readBoth(ReadStringSetting, Setting::Title),
-              std::pair(std::string("Tarnik工作室成立至今"), std::string("Tarnik工作室成立至今")));
-    EXPECT_EQ(readBoth(ReadDateSetting, Setting::StartDate),
-              std::pair(EncodeDate(2004, 10, 2), EncodeDate(2004, 10, 2)));
-    EXPECT_EQ(readBoth(ReadIntegerSetting, Setting::BKColor), std::pair(15780518, 15780518));
+    for (const char* section : LabelStyleSections()) {
+        const LabelStyle style = DefaultLabelStyle(section);
+        EXPECT_TRUE(style.effect.Shadow.Enabled) << section;
+        EXPECT_EQ(style.effect.Texture.Enabled, std::string(section) != "StartEnd") << section;
+        EXPECT_EQ(style.font.Name, "宋体") << section;
+        EXPECT_EQ(style.font.Size, 48) << section;
+    }
 }
 
 TEST(SettingKeys, TheDialogsLunarIsTheSaversLunar)
@@ -61,7 +57,7 @@ TEST(SettingKeys, TheDialogsLunarIsTheSaversLunar)
     SettingsFile file(dir.file("ScreenSaver.ini"));
     WriteBoolSetting(file, Setting::Lunar, false);
     EXPECT_FALSE(file.ReadBool("System", "lunar", true));
-    EXPECT_FALSE(ReadBoolSetting(file.Contents(), Setting::Lunar, SettingReader::Saver, {}));
+    EXPECT_FALSE(ReadBoolSetting(file.Contents(), Setting::Lunar, {}));
     EXPECT_THROW(WriteIntegerSetting(file, Setting::Lunar, 0), std::invalid_argument);
 }
 
@@ -73,18 +69,16 @@ TEST(SettingKeys, AFirstSaveWritesSectionsAndKeysInTheDialogsOrder)
     auto writeDefault = [&](const SettingKeyInfo& info) {
         switch (info.type) {
         case SettingType::String:
-            WriteStringSetting(file, info.id,
-                               DefaultString(info.id, SettingReader::Dialog, context));
+            WriteStringSetting(file, info.id, DefaultString(info.id, context));
             break;
         case SettingType::Integer:
-            WriteIntegerSetting(file, info.id,
-                                DefaultInteger(info.id, SettingReader::Dialog, context));
+            WriteIntegerSetting(file, info.id, DefaultInteger(info.id, context));
             break;
         case SettingType::Boolean:
-            WriteBoolSetting(file, info.id, DefaultBool(info.id, SettingReader::Dialog, context));
+            WriteBoolSetting(file, info.id, DefaultBool(info.id, context));
             break;
         case SettingType::Date:
-            WriteDateSetting(file, info.id, DefaultDate(info.id, SettingReader::Dialog, context));
+            WriteDateSetting(file, info.id, DefaultDate(info.id, context));
             break;
         }
     };
@@ -92,7 +86,7 @@ TEST(SettingKeys, AFirstSaveWritesSectionsAndKeysInTheDialogsOrder)
     const auto keys = AllSettingKeys();
     for (const SettingKeyInfo& info : keys.subspan(0, 7))
         writeDefault(info);
-    for (const char* style : {"Title", "N", "StartEnd", "Week"})
+    for (const char* style : LabelStyleSections())
         file.WriteString(style, "FontName", "宋体");
     for (const SettingKeyInfo& info : keys.subspan(7))
         writeDefault(info);

@@ -1,6 +1,7 @@
 // The settings file on disk: typed values, failures that leave the file as it was, atomic writes.
 #include "settings/settings_file.h"
 
+#include "platform/app_directory.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,8 @@ TEST(SettingsFile, WritesTypedValuesThatReadBack)
     EXPECT_EQ(file.ReadString("System", "Lunar", ""), "1");
     EXPECT_EQ(file.ReadString("System", "Time", ""), "0");
     EXPECT_EQ(file.ReadDate("System", "StartDate", 0), EncodeDate(2024, 2, 29));  // day only
+    // Year first whatever the locale, as on the systems the program was made for.
+    EXPECT_EQ(file.ReadString("System", "StartDate", ""), "2024/2/29");
 
     // A boolean stored as 5 reads true and is written back as 1.
     SettingsFile five(dir.file("five.ini"));
@@ -173,6 +176,30 @@ TEST(SettingsFile, TheFirstWriteCreatesAMissingFolderButNotInAReadOnlyOne)
         SettingsFile refused(folder + "/ScreenSaver.ini");
         EXPECT_THROW(refused.WriteInteger("System", "Mode", 1), SettingsWriteError) << folder;
         EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    }
+}
+
+// The folder chosen for the settings is one a save then accepts: a portable copy whose folder has
+// the owner's write bit cleared keeps its settings per user, for root too.
+TEST(SettingsFile, TheChosenSettingsFolderIsOneASaveAccepts)
+{
+    const struct {
+        mode_t mode;
+        bool beside;  // the settings stay in the program's folder
+    } cases[] = {{0755, true}, {0555, false}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string program = dir.file("portable") + "/";
+        std::filesystem::create_directory(program);
+        chmod(program.c_str(), c.mode);
+        SettingsLocationFacts facts = SettingsLocationFactsFor(program);
+        facts.xdgConfigHome = dir.file("config");
+        const std::string chosen = SettingsDirectoryFor(facts);
+        EXPECT_EQ(chosen == program, c.beside) << std::oct << c.mode << ": " << chosen;
+        SettingsFile file(chosen + "ScreenSaver.ini");
+        EXPECT_NO_THROW(file.WriteInteger("System", "Mode", 1)) << std::oct << c.mode;
+        EXPECT_EQ(file.ReadInteger("System", "Mode", 0), 1) << std::oct << c.mode;
+        chmod(program.c_str(), 0755);
     }
 }
 

@@ -15,15 +15,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -447,4 +450,282 @@ TEST(SettingsTransaction, ABatchWritesTheBytesOfSingleWritesInTheSameOrder)
         save.Commit();
         EXPECT_EQ(ReadFileBytes(batch), ReadFileBytes(single)) << start;
     }
+}
+
+namespace {
+
+// Every entry of a folder tree and what it holds: a file's bytes, a link's target.
+std::map<std::string, std::string> TreeOf(const std::string& folder)
+{
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink())
+            tree[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            tree[name] = ReadFileBytes(entry.path().string());
+        else
+            tree[name] = "(folder)";
+    }
+    return tree;
+}
+
+std::string Journal(const std::vector<std::string>& fields)
+{
+    std::string text("tarnik-settings-journal");
+    text += '\0';
+    for (const std::string& field : fields) {
+        text += field;
+        text += '\0';
+    }
+    return text;
+}
+
+}  // namespace
+
+// A journal replays only what this user's own save left: a plain file name of the settings folder
+// renamed over another, resolved against that folder. Forged journals move nothing, neither for a
+// reader nor for a save, and no file outside the settings folder changes.
+TEST(SettingsTransaction, AJournalReachesNoFileOutsideTheSettingsFolder)
+{
+    const std::string pid = std::to_string(EndedProcess());
+    const std::string settingsTemp = ".ScreenSaver.ini." + pid + "-0.tmp";
+    const std::string victimTemp = ".victim.jpg." + pid + "-0.tmp";
+    const std::string original = "[System]\r\nMode=0\r\n";
+    const std::string forged = "[System]\r\nMode=9\r\n";
+    constexpr uid_t kOtherUser = 65534;
+
+    struct Fixture {
+        std::string settings;  // the settings folder
+        std::string outside;   // a folder beside it
+        std::string journal;   // the journal's path
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const Fixture&)> make;  // false: cannot be made by this user
+        bool cwdOutside;  // the reader runs with the outside folder as its working directory
+    } cases[] = {
+        {"absolute pair in another folder",
+         [&](const Fixture& f) {
+             WriteFileBytes(f.journal,
+                            Journal({f.outside + "/" + victimTemp, f.outside + "/victim.jpg"}));
+             return true;
+         },
+         false},
+        {"relative pair leading out",
+         [&](const Fixture& f) {
+             WriteFileBytes(f.journal,
+                            Journal({"../outside/" + victimTemp, "../outside/victim.jpg"}));
+             return true;
+         },
+         false},
+        {"bare names of files in the working directory",
+         [&](const Fixture& f) {
+             WriteFileBytes(f.journal, Journal({victimTemp, "victim.jpg"}));
+             return true;
+         },
+         true},
+        {"journal is a link to another user's file",
+         [&](const Fixture& f) {
+             const std::string elsewhere = f.outside + "/journal";
+             WriteFileBytes(elsewhere, Journal({settingsTemp, "ScreenSaver.ini"}));
+             // Another user's when the test runs as root; refused as a link whoever owns it.
+             [[maybe_unused]] const int given = chown(elsewhere.c_str(), kOtherUser, kOtherUser);
+             std::filesystem::create_symlink(elsewhere, f.journal);
+             return true;
+         },
+         false},
+        {"journal of another user",
+         [&](const Fixture& f) {
+             WriteFileBytes(f.journal, Journal({settingsTemp, "ScreenSaver.ini"}));
+             // Only root can give a file to another user.
+             return chown(f.journal.c_str(), kOtherUser, kOtherUser) == 0;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const Fixture f{dir.file("settings"), dir.file("outside"),
+                        dir.file("settings/.ScreenSaver.ini.journal")};
+        std::filesystem::create_directory(f.settings);
+        std::filesystem::create_directory(f.outside);
+        const std::string path = f.settings + "/ScreenSaver.ini";
+        WriteFileBytes(path, original);
+        WriteFileBytes(f.settings + "/" + settingsTemp, forged);
+        WriteFileBytes(f.outside + "/victim.jpg", "victim");
+        WriteFileBytes(f.outside + "/" + victimTemp, "forged");
+        if (!c.make(f))
+            continue;
+        const auto outsideBefore = TreeOf(f.outside);
+
+        // Bare names in the journal once meant the working directory: the reader runs in the
+        // folder they would then reach.
+        const ChildOutcome read = RunBounded([&] {
+            if (chdir((c.cwdOutside ? f.outside : f.settings).c_str()) != 0)
+                return std::string("no chdir");
+            return std::to_string(SettingsReader::Load(path).ReadInteger("System", "Mode", -1));
+        });
+        EXPECT_EQ(read.output, "0") << c.name;
+        EXPECT_EQ(ReadFileBytes(path), original) << c.name;
+        EXPECT_EQ(TreeOf(f.outside), outsideBefore) << c.name << ": a read";
+
+        const ChildOutcome save = RunBounded([&] {
+            if (chdir((c.cwdOutside ? f.outside : f.settings).c_str()) != 0)
+                return std::string("no chdir");
+            SettingsTransaction transaction(path);
+            transaction.edit().WriteInteger("System", "Step", 2);
+            transaction.edit().WriteSideFile("Title.jpg", "picture");
+            transaction.Commit();
+            return std::string("saved");
+        });
+        EXPECT_EQ(save.output, "saved") << c.name;
+        EXPECT_EQ(ReadFileBytes(path), "[System]\r\nMode=0\r\nStep=2\r\n") << c.name;
+        EXPECT_EQ(TreeOf(f.outside), outsideBefore) << c.name << ": a save";
+    }
+}
+
+// A lock file that is there but cannot be locked refuses the save, naming it: a save without the
+// lock could mix its files with another program's save. Nothing the link names is made or changed.
+TEST(SettingsTransaction, ALockFileThatCannotBeLockedRefusesTheSave)
+{
+    const struct {
+        const char* name;
+        const char* linkTo;  // relative to the test folder; made only if `made`
+        bool made;
+    } cases[] = {
+        {"link to a file elsewhere", "elsewhere/lock", true},
+        {"dangling link", "elsewhere/missing", false},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directory(dir.file("settings"));
+        std::filesystem::create_directory(dir.file("elsewhere"));
+        const std::string path = dir.file("settings/ScreenSaver.ini");
+        const std::string original = "[System]\r\nMode=0\r\n";
+        WriteFileBytes(path, original);
+        if (c.made)
+            WriteFileBytes(dir.file(c.linkTo), "");
+        const std::string lock = dir.file("settings/.ScreenSaver.ini.lock");
+        std::filesystem::create_symlink(dir.file(c.linkTo), lock);
+        const auto before = TreeOf(dir.path());
+
+        try {
+            SettingsFile(path).WriteInteger("System", "Mode", 1);
+            ADD_FAILURE() << c.name << ": the save went ahead without the lock";
+        } catch (const SettingsWriteError& error) {
+            EXPECT_EQ(error.failure(), SettingsWriteFailure::LockUnusable) << c.name;
+            const std::string text = error.what();
+            EXPECT_NE(text.find(lock), std::string::npos) << text;
+            EXPECT_NE(text.find("symbolic link"), std::string::npos) << text;
+        }
+        EXPECT_EQ(TreeOf(dir.path()), before) << c.name;
+    }
+}
+
+namespace {
+
+// One flush to the disk the code under test asked for: the file or folder flushed, and whether
+// the save's journal was in place at that moment.
+struct Flush {
+    std::string path;
+    bool journalThere = false;
+};
+
+// Set while a test listens to the flushes.
+std::vector<Flush>* g_flushes = nullptr;
+std::string g_journalPath;
+
+void RecordFlush(int fd)
+{
+    if (g_flushes == nullptr)
+        return;
+    char target[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+    struct stat st {};
+    g_flushes->push_back({std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0),
+                          lstat(g_journalPath.c_str(), &st) == 0});
+}
+
+}  // namespace
+
+// The test program's own flush calls take the place of the C library's, so that a test sees what
+// the save flushes and when; each is passed on to the kernel.
+extern "C" int fsync(int fd)
+{
+    RecordFlush(fd);
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
+extern "C" int fdatasync(int fd)
+{
+    RecordFlush(fd);
+    return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
+
+// A save with texture pictures counts as done when its journal is in place. After a power cut that
+// journal must find whole files: every file it names, and the journal itself, is flushed before it
+// is renamed into place, and the folder after. A single file is replaced by its rename alone.
+TEST(SettingsTransaction, AJournalIsFlushedWithTheFilesItNamesBeforeTheSaveCounts)
+{
+    TempDir dir;
+    const std::string folder = std::filesystem::canonical(dir.path()).string();
+    const std::string path = folder + "/ScreenSaver.ini";
+    g_journalPath = folder + "/.ScreenSaver.ini.journal";
+    std::vector<Flush> flushes;
+    g_flushes = &flushes;
+
+    SettingsFile(path).WriteInteger("System", "Mode", 1);
+    EXPECT_TRUE(flushes.empty()) << "a single write flushed " << flushes.front().path;
+
+    SettingsTransaction save(path);
+    save.edit().WriteInteger("System", "Mode", 2);
+    save.edit().WriteSideFile("Title.jpg", "picture");
+    save.Commit();
+    g_flushes = nullptr;
+
+    const auto flushedBeforeTheJournal = [&](const std::string& temporaryPrefix) {
+        return std::any_of(flushes.begin(), flushes.end(), [&](const Flush& flush) {
+            return flush.path.starts_with(folder + "/" + temporaryPrefix) &&
+                   flush.path.ends_with(".tmp") && !flush.journalThere;
+        });
+    };
+    EXPECT_TRUE(flushedBeforeTheJournal(".ScreenSaver.ini.")) << "the new settings file";
+    EXPECT_TRUE(flushedBeforeTheJournal(".Title.jpg.")) << "the new texture";
+    EXPECT_TRUE(flushedBeforeTheJournal("..ScreenSaver.ini.journal.")) << "the journal";
+    EXPECT_TRUE(std::any_of(flushes.begin(), flushes.end(), [&](const Flush& flush) {
+        return flush.path == folder && flush.journalThere;
+    })) << "the folder, once the journal is in place";
+    EXPECT_EQ(ReadFileBytes(folder + "/Title.jpg"), "picture");
+}
+
+TEST(SettingsTransaction, ASideFileRemovedWithASaveGoesWithItAndALaterWriteKeepsIt)
+{
+    TempDir dir;
+    const std::string path = dir.file("ScreenSaver.ini");
+    for (const char* name : {"Title.jpg", "N.jpg"})
+        WriteFileBytes(dir.file(name), "old picture");
+    {
+        SettingsTransaction save(path);
+        save.edit().WriteInteger("Title", "Texture", 0);
+        save.edit().RemoveSideFile("Title.jpg");
+        save.edit().RemoveSideFile("Week.jpg");  // never there: nothing to do
+        save.edit().WriteSideFile("N.jpg", "new picture");
+        save.edit().RemoveSideFile("N.jpg");
+        save.edit().WriteSideFile("N.jpg", "newer picture");  // the last word counts
+        save.Commit();
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Title.jpg")));
+    EXPECT_EQ(ReadFileBytes(dir.file("N.jpg")), "newer picture");
+    EXPECT_EQ(SettingsReader::Load(path).ReadInteger("Title", "Texture", -1), 0);
+
+    // A save that fails before its settings are written removes nothing.
+    std::filesystem::create_directory(dir.file("Week.jpg"));  // no file can be written there
+    {
+        SettingsTransaction save(path);
+        save.edit().RemoveSideFile("N.jpg");
+        save.edit().WriteSideFile("Week.jpg", "picture");
+        EXPECT_THROW(save.Commit(), SettingsWriteError);
+    }
+    EXPECT_EQ(ReadFileBytes(dir.file("N.jpg")), "newer picture");
 }

@@ -9,16 +9,12 @@
 #include <map>
 #include <random>
 
-const QByteArray& PhotoJpeg6000x4000(int variant)
+QImage PhotoLikePicture(QSize size, int variant)
 {
-    static std::map<int, QByteArray> photos;
-    QByteArray& jpeg = photos[variant];
-    if (!jpeg.isEmpty())
-        return jpeg;
-    QImage picture(6000, 4000, QImage::Format_RGB32);
+    QImage picture(size, QImage::Format_RGB32);
     {
         QPainter painter(&picture);
-        QLinearGradient gradient(0, 0, 6000, 4000);
+        QLinearGradient gradient(0, 0, size.width(), size.height());
         // Variant 0 is the photo every benchmark has always decoded; others turn its hues.
         const auto turned = [variant](QColor colour) {
             return variant == 0 ? colour
@@ -35,6 +31,14 @@ const QByteArray& PhotoJpeg6000x4000(int variant)
         for (int x = 0; x < picture.width(); ++x)
             row[x] += engine() & 0x070707;
     }
-    jpeg = EncodeJpeg(picture, 90);
+    return picture;
+}
+
+const QByteArray& PhotoJpeg6000x4000(int variant)
+{
+    static std::map<int, QByteArray> photos;
+    QByteArray& jpeg = photos[variant];
+    if (jpeg.isEmpty())
+        jpeg = EncodeJpeg(PhotoLikePicture(QSize(6000, 4000), variant), 90);
     return jpeg;
 }

@@ -11,6 +11,7 @@
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE declared first
 #include <cstdlib>
+#include <string>
 
 #include <jerror.h>
 
@@ -31,7 +32,11 @@ struct JpegErrors {
 [[noreturn]] void OnFatalError(j_common_ptr info)
 {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    (*info->err->format_message)(info, errors->message);
+    if (info->err->msg_code == JERR_NO_BACKING_STORE || info->err->msg_code == JERR_OUT_OF_MEMORY)
+        std::snprintf(errors->message, sizeof errors->message,
+                      "the JPEG data needs more memory to decode than a picture may take");
+    else
+        (*info->err->format_message)(info, errors->message);
     std::longjmp(errors->jump, 1);
 }
 
@@ -41,7 +46,9 @@ void OnMessage(j_common_ptr info, int level)
 {
     if (level >= 0)
         return;  // trace messages
-    if (info->err->msg_code == JWRN_JPEG_EOF) {
+    // A scan whose data stops at a marker has its missing blocks filled with grey, and a file
+    // that ends early the same: neither is the picture the file claims.
+    if (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER) {
         auto* errors = reinterpret_cast<JpegErrors*>(info->err);
         std::snprintf(errors->message, sizeof errors->message,
                       "the file is truncated (the JPEG data ends early)");
@@ -61,24 +68,63 @@ void InstallErrors(JpegErrors& errors)
 constexpr J_COLOR_SPACE kRgb32Space =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
-// A progressive file decodes every scan over the whole picture again; a forged one with tens of
-// thousands of tiny scans costs minutes. Real encoders write about ten.
+// A progressive file decodes every scan over the part of the picture it covers again; a forged
+// one of a few hundred scans over a large picture costs minutes. Real encoders write about ten
+// scans, each over one band of one or all components: about a dozen passes over the picture's
+// blocks. The work is counted in blocks, so a scan costs what it covers.
 constexpr int kMaxJpegScans = 500;
+constexpr int64_t kMaxJpegScanBlocks = 24'000'000;
+
+// The progress monitor libjpeg calls between rows and scans: it ends a decode whose scans add
+// up to more work than any real file causes, or whose caller stopped it or ran out of time.
+struct JpegProgress {
+    jpeg_progress_mgr manager{};
+    const DecodeWatch* watch = nullptr;
+    int scan = 0;
+    int64_t scanBlocks = 0;
+};
+
+// Ends the decode with the message already in place. Nothing with a destructor may be alive in
+// the frames the jump leaves.
+[[noreturn]] void StopDecoding(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
 
 void OnProgress(j_common_ptr info)
 {
     const auto* decoder = reinterpret_cast<j_decompress_ptr>(info);
+    auto* progress = reinterpret_cast<JpegProgress*>(info->progress);
+    char* message = reinterpret_cast<JpegErrors*>(info->err)->message;
     if (decoder->input_scan_number > kMaxJpegScans) {
-        auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-        std::snprintf(errors->message, sizeof errors->message,
-                      "the JPEG data has more than %d scans", kMaxJpegScans);
-        std::longjmp(errors->jump, 1);
+        std::snprintf(message, JMSG_LENGTH_MAX, "the JPEG data has more than %d scans",
+                      kMaxJpegScans);
+        StopDecoding(info);
+    }
+    if (decoder->input_scan_number != progress->scan) {
+        progress->scan = decoder->input_scan_number;
+        for (int i = 0; i < decoder->comps_in_scan; ++i)
+            progress->scanBlocks += int64_t(decoder->cur_comp_info[i]->width_in_blocks) *
+                                    decoder->cur_comp_info[i]->height_in_blocks;
+        if (progress->scanBlocks > kMaxJpegScanBlocks) {
+            std::snprintf(message, JMSG_LENGTH_MAX,
+                          "the JPEG data has more scans than its size can take");
+            StopDecoding(info);
+        }
+    }
+    if (progress->watch->over()) {
+        {
+            const std::string reason = progress->watch->reason();
+            std::snprintf(message, JMSG_LENGTH_MAX, "%s", reason.c_str());
+        }
+        StopDecoding(info);
     }
 }
 
-// Working memory libjpeg may take besides the picture itself (a progressive file keeps all its
-// coefficients); a header claiming more is refused before anything is allocated.
-constexpr long kMaxJpegWorkBytes = 1L << 30;
+// Working memory libjpeg may take besides the picture itself: a progressive file keeps the
+// coefficients of the whole picture (two bytes a sample at full size, whatever size it is shown
+// at), which for the largest pictures would cost more than the picture shown.
+constexpr long kMaxJpegWorkBytes = 256L << 20;
 
 // CMYK rows arrive four bytes per pixel, the width of the 32-bit pixels they become; Adobe
 // writers store the channels inverted.
@@ -140,14 +186,16 @@ QImage FlattenOnWhite(const QImage& image)
 
 }  // namespace
 
-QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSize, int maxSide)
+QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSize, int maxSide,
+                  const DecodeWatch& watch)
 {
     jpeg_decompress_struct info{};
     JpegErrors errors;
     InstallErrors(errors);
     info.err = &errors.manager;
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = OnProgress;
+    JpegProgress progress;
+    progress.manager.progress_monitor = OnProgress;
+    progress.watch = &watch;
     QSize fitted;
     QImage image;
     if (setjmp(errors.jump)) {
@@ -155,7 +203,7 @@ QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSi
         ThrowLoadError(path, errors.message);
     }
     jpeg_create_decompress(&info);
-    info.progress = &progress;
+    info.progress = &progress.manager;
     info.mem->max_memory_to_use = kMaxJpegWorkBytes;
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));

@@ -3,6 +3,7 @@
 // stored as baseline colour JPEGs.
 
 #include "components/picture.h"
+#include "components/picture_limits.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -25,6 +26,7 @@ QByteArray PictureToJpeg(const Picture& picture);
 // size that still covers showSize in both directions. Truncated data, a header claiming more
 // pixels than we decode, or anything libjpeg rejects throws PictureError. A maxSide above 0 fits a
 // larger picture within maxSide × maxSide, keeping its shape (reduced while decoding, then
-// smoothly).
+// smoothly). A progressive file is refused when its scans add up to more work, or its
+// coefficients to more memory, than a real photo needs; the decode ends when `watch` says so.
 QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSize = QSize(),
-                  int maxSide = 0);
+                  int maxSide = 0, const DecodeWatch& watch = DecodeWatch());

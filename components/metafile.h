@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 // The screen resolution a metafile's physical size is shown at, as on a Windows desktop.
@@ -64,8 +65,9 @@ private:
 };
 
 // Renders a metafile on a transparent background at its natural size, converting it in a worker
-// process. Throws PictureError naming the file.
-QImage RenderMetafile(const QByteArray& bytes, MetafileKind kind, const std::string& path);
+// process; stopped by `stop`. Throws PictureError naming the file.
+QImage RenderMetafile(const QByteArray& bytes, MetafileKind kind, const std::string& path,
+                      std::stop_token stop = {});
 
 // The same in this process: for fuzzing and for measuring what the worker costs. Not for files
 // from outside.

@@ -92,8 +92,11 @@ __attribute__((constructor)) void RunWorkerWhenAsked(int argc, char** argv, char
 
 }  // namespace
 
-QImage RenderMetafile(const QByteArray& bytes, MetafileKind kind, const std::string& path)
+QImage RenderMetafile(const QByteArray& bytes, MetafileKind kind, const std::string& path,
+                      std::stop_token stop)
 {
+    if (stop.stop_requested())
+        ThrowLoadError(path, "decoding was stopped");
     const MetafileProblem problem = CheckMetafileRecords(bytes, kind);
     if (problem != MetafileProblem::None)
         ThrowLoadError(path, MetafileProblemText(problem, kind));
@@ -115,6 +118,8 @@ QImage RenderMetafile(const QByteArray& bytes, MetafileKind kind, const std::str
     case SandboxRun::Outcome::Failed:
         ThrowLoadError(path, "the " + name + " converter failed on this file");
     }
+    if (stop.stop_requested())
+        ThrowLoadError(path, "decoding was stopped");
     const std::string& answer = run.output;
     MetafileDrawing drawing;
     if (answer.size() == 2 && answer[0] == 'E') {

@@ -8,6 +8,7 @@
 
 #include <span>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 
 // What kind of file a picture came from; decides how it can be stored as a texture.
@@ -34,24 +35,26 @@ struct Picture {
 // already: every report of a skipped picture says which file it was.
 std::string MessageNamingFile(const PictureError& error, const std::string& path);
 
-// Loads by extension; showSize, when valid, lets large JPEGs decode at a reduced scale (never
-// below showSize). Throws PictureError.
-Picture LoadPicture(const std::string& path, QSize showSize = QSize());
+// Loads by extension; showSize, when valid, lets a large JPEG, PNG or icon decode at a reduced
+// size that still covers showSize. The decode ends with a PictureError soon after `stop` is
+// requested, or when it has taken kMaxDecodeTime of processor time. Throws PictureError.
+Picture LoadPicture(const std::string& path, QSize showSize = QSize(), std::stop_token stop = {});
 
-// The longest side a texture is kept at: a texture is drawn inside a label, and a label is never
-// drawn larger than this.
+// The longest side a texture is kept at: a label is never drawn larger than this.
 inline constexpr int kMaxTextureSide = 8192;
 
-// Loads a texture: as LoadPicture, but a picture larger than kMaxTextureSide on a side is kept
-// fitted within kMaxTextureSide × kMaxTextureSide (a JPEG reduced while decoding). A JPEG keeps
-// the file's own bytes, so its texture file is written back unchanged. Throws PictureError.
-Picture LoadTexturePicture(const std::string& path);
+// Loads a texture: a texture only ever fills a label's box, so the picture is decoded or reduced
+// to the smallest size that still covers largestBox (for the saver, its screen), and in any case
+// fitted within kMaxTextureSide a side. A JPEG keeps the file's own bytes, so its texture file is
+// written back unchanged. Throws PictureError.
+Picture LoadTexturePicture(const std::string& path, QSize largestBox = QSize());
 
 // The decoding behind LoadPicture, from the file's bytes, the kind named by its extension (lower
-// case, no dot) and the path (for messages). maxSide as for LoadTexturePicture, 0 for none.
-// Safe to call from any thread. Throws PictureError.
+// case, no dot) and the path (for messages). maxSide above 0 fits the result within maxSide a
+// side. Safe to call from any thread. Throws PictureError.
 Picture DecodePicture(const QByteArray& bytes, const std::string& extension,
-                      const std::string& path, QSize showSize = QSize(), int maxSide = 0);
+                      const std::string& path, QSize showSize = QSize(), int maxSide = 0,
+                      std::stop_token stop = {});
 
 // The extensions LoadPicture understands, lower case without dot: png gif jpg jpeg bmp ico emf wmf.
 std::span<const char* const> PictureExtensions();

@@ -1,5 +1,40 @@
 #include "components/picture_limits.h"
 
+#include <time.h>
+
+namespace {
+
+// The processor time this thread has used: a busy machine does not make a picture run out of
+// time, only the work the picture causes.
+std::chrono::nanoseconds ThreadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
+DecodeWatch::DecodeWatch(std::stop_token stop, std::chrono::nanoseconds allowed)
+    : stop_(std::move(stop)), deadline_(ThreadTime() + allowed)
+{}
+
+bool DecodeWatch::over() const
+{
+    return stop_.stop_requested() || ThreadTime() > deadline_;
+}
+
+std::string DecodeWatch::reason() const
+{
+    return stop_.stop_requested() ? "decoding was stopped" : "the picture takes too long to decode";
+}
+
+void DecodeWatch::check(const std::string& path) const
+{
+    if (over())
+        ThrowLoadError(path, reason());
+}
+
 void ThrowLoadError(const std::string& path, const std::string& reason)
 {
     throw PictureError("Cannot load picture \"" + path + "\": " + reason);

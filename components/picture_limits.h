@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QSize>
 
+#include <chrono>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 
 // The largest picture we decode: 120 megapixels (about 460 MB as 32-bit pixels) covers the
@@ -21,6 +23,31 @@ inline constexpr int64_t kMaxPicturePixels = 120'000'000;
 inline constexpr int64_t kMaxPictureSide = 32767;
 // The largest file we read into memory at all.
 inline constexpr int64_t kMaxPictureFileBytes = int64_t{512} << 20;
+
+// The processor time one picture may take to decode: every picture the saver can show decodes
+// in well under a second at the sizes it is shown at; a file that needs longer is made to.
+inline constexpr std::chrono::milliseconds kMaxDecodeTime{3000};
+
+// Watches one decode: whether the caller still wants it (a saver that closes stops it) and
+// whether it has used up its processor time. Decoders look at it between rows, scans, frames
+// and icon images, so a decode ends soon after either.
+class DecodeWatch {
+public:
+    explicit DecodeWatch(std::stop_token stop = {},
+                         std::chrono::nanoseconds allowed = kMaxDecodeTime);
+    // True once the decode should end; cheap enough to ask once a row.
+    bool over() const;
+    // Throws the PictureError for the reason over() is true, naming the file; returns otherwise.
+    void check(const std::string& path) const;
+    // The reason over() is true, as the end of a message: "decoding was stopped" or the like.
+    std::string reason() const;
+    // What the caller asked to stop by, for work that watches only that (a worker process).
+    std::stop_token stopToken() const { return stop_; }
+
+private:
+    std::stop_token stop_;
+    std::chrono::nanoseconds deadline_;  // of this thread's processor clock
+};
 
 // Throws the PictureError for a file that could not be loaded: the reason and the file's path.
 [[noreturn]] void ThrowLoadError(const std::string& path, const std::string& reason);

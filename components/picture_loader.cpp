@@ -58,7 +58,8 @@ PictureKind KindOfExtension(std::string_view extension)
     return PictureKind::None;
 }
 
-QByteArray ReadWholeFile(const std::string& path)
+// The checks every picture file passes before any of it is read; its size in bytes.
+int64_t CheckedFileSize(const std::string& path)
 {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
@@ -70,11 +71,26 @@ QByteArray ReadWholeFile(const std::string& path)
         ThrowLoadError(path, "the file is empty");
     if (size > static_cast<uintmax_t>(kMaxPictureFileBytes))
         ThrowLoadError(path, "the file is too large for a picture");
+    return int64_t(size);
+}
+
+QByteArray ReadWholeFile(const std::string& path)
+{
+    const int64_t size = CheckedFileSize(path);
     std::ifstream in(path, std::ios::binary);
     QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
     if (!in.read(bytes.data(), bytes.size()))
         ThrowLoadError(path, "cannot read the file");
     return bytes;
+}
+
+// Fits the picture within maxSide × maxSide, its shape kept; 0 leaves it as it is.
+void FitWithin(Picture& picture, int maxSide)
+{
+    const QSize size = picture.image.size();
+    if (maxSide > 0 && (size.width() > maxSide || size.height() > maxSide))
+        picture.image =
+            picture.image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -90,8 +106,10 @@ bool HasPictureExtension(const std::string& fileName)
 }
 
 Picture DecodePicture(const QByteArray& bytes, const std::string& extension,
-                      const std::string& path, QSize showSize, int maxSide)
+                      const std::string& path, QSize showSize, int maxSide, std::stop_token stop)
 {
+    // Made here, on the thread that decodes: the time it allows is that thread's.
+    const DecodeWatch watch(std::move(stop));
     const PictureKind kind = KindOfExtension(extension);
     if (kind == PictureKind::None)
         ThrowLoadError(path, "unknown picture file extension");
@@ -102,42 +120,64 @@ Picture DecodePicture(const QByteArray& bytes, const std::string& extension,
     picture.sourcePath = path;
     switch (kind) {
     case PictureKind::Jpeg:
-        picture.image = DecodeJpeg(bytes, path, showSize, maxSide);
+        picture.image = DecodeJpeg(bytes, path, showSize, maxSide, watch);
         // Kept only for JPEG: its texture file is these bytes, unchanged.
         picture.sourceBytes = bytes;
         break;
     case PictureKind::Png:
-        picture.image = DecodePng(bytes, path);
+        picture.image = DecodePng(bytes, path, showSize, watch);
         break;
     case PictureKind::Metafile:
         picture.image = RenderMetafile(
-            bytes, extension == "emf" ? MetafileKind::Enhanced : MetafileKind::Windows, path);
+            bytes, extension == "emf" ? MetafileKind::Enhanced : MetafileKind::Windows, path,
+            watch.stopToken());
         break;
     default:
-        picture.image = DecodeWithQt(bytes, extension.c_str(), path);
+        picture.image = DecodeWithQt(bytes, extension.c_str(), path, showSize, watch);
         break;
     }
-    const QSize size = picture.image.size();
-    if (maxSide > 0 && (size.width() > maxSide || size.height() > maxSide))
-        picture.image =
-            picture.image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    watch.check(path);
+    FitWithin(picture, maxSide);
     return picture;
 }
 
-Picture LoadPicture(const std::string& path, QSize showSize)
+namespace {
+
+Picture LoadFromFile(const std::string& path, QSize showSize, int maxSide, std::stop_token stop)
 {
     const std::string extension = LowerExtension(path);
-    if (KindOfExtension(extension) == PictureKind::None)
+    const PictureKind kind = KindOfExtension(extension);
+    if (kind == PictureKind::None)
         ThrowLoadError(path, "unknown picture file extension");
-    return DecodePicture(ReadWholeFile(path), extension, path, showSize);
+    if (kind != PictureKind::Png)
+        return DecodePicture(ReadWholeFile(path), extension, path, showSize, maxSide,
+                             std::move(stop));
+    // A PNG is read as it is decoded: a large one, which hardly compresses, is never in memory
+    // whole besides its pixels.
+    const int64_t size = CheckedFileSize(path);
+    const DecodeWatch watch(std::move(stop));
+    Picture picture;
+    picture.kind = kind;
+    picture.sourcePath = path;
+    picture.image = DecodePngFile(path, size, showSize, watch);
+    watch.check(path);
+    FitWithin(picture, maxSide);
+    return picture;
 }
 
-Picture LoadTexturePicture(const std::string& path)
+}  // namespace
+
+Picture LoadPicture(const std::string& path, QSize showSize, std::stop_token stop)
 {
-    const std::string extension = LowerExtension(path);
-    if (KindOfExtension(extension) == PictureKind::None)
-        ThrowLoadError(path, "unknown picture file extension");
-    return DecodePicture(ReadWholeFile(path), extension, path, QSize(), kMaxTextureSide);
+    return LoadFromFile(path, showSize, 0, std::move(stop));
+}
+
+Picture LoadTexturePicture(const std::string& path, QSize largestBox)
+{
+    const QSize box = largestBox.isValid() && !largestBox.isEmpty()
+                          ? largestBox.boundedTo(QSize(kMaxTextureSide, kMaxTextureSide))
+                          : QSize(kMaxTextureSide, kMaxTextureSide);
+    return LoadFromFile(path, box, kMaxTextureSide, {});
 }
 
 std::string MessageNamingFile(const PictureError& error, const std::string& path)

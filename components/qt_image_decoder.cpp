@@ -15,6 +15,8 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -142,25 +144,6 @@ std::optional<int64_t> GifPictureData(const QByteArray& bytes)
     return std::nullopt;
 }
 
-// Qt's ICO reader decodes a PNG inside an icon with Qt's own PNG reader, which has none of our
-// bounds: every embedded PNG must pass ours first.
-void CheckIconPngs(const QByteArray& bytes, const std::string& path)
-{
-    if (bytes.size() < 6)
-        return;  // Qt's reader refuses it
-    const int count = int(ReadLittleEndian(bytes, 4, 2));
-    for (int i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
-        const qsizetype entry = 6 + 16 * i;
-        const int64_t size = ReadLittleEndian(bytes, entry + 8, 4);
-        const int64_t offset = ReadLittleEndian(bytes, entry + 12, 4);
-        if (offset + size > bytes.size() || offset < 0)
-            ThrowLoadError(path, "the file is truncated");
-        const QByteArray image = bytes.mid(offset, size);
-        if (image.startsWith("\x89PNG\r\n\x1a\n"))
-            DecodePng(image, path);
-    }
-}
-
 std::string UpperFormat(const char* format)
 {
     std::string upper = format;
@@ -169,9 +152,56 @@ std::string UpperFormat(const char* format)
     return upper;
 }
 
+// Qt's readers decode a picture whole, and the file is in memory besides: only JPEG and PNG are
+// reduced while they are read. So a bitmap, GIF or icon image is refused beyond this many pixels
+// (160 MB as 32-bit pixels) rather than decoded at a cost far above what a screen shows.
+constexpr int64_t kMaxWholeDecodePixels = 40'000'000;
+
+void CheckWholeDecodeCost(const std::string& path, int64_t width, int64_t height,
+                          const char* format)
+{
+    if (width * height > kMaxWholeDecodePixels)
+        ThrowLoadError(path, "the picture is too large to decode (" + std::to_string(width) +
+                                 " x " + std::to_string(height) + " pixels; a " +
+                                 UpperFormat(format) + " file is shown up to " +
+                                 std::to_string(kMaxWholeDecodePixels / 1'000'000) +
+                                 " megapixels)");
+}
+
+constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
+// Qt's ICO reader decodes a PNG inside an icon with Qt's own PNG reader, which has none of our
+// bounds: every embedded PNG must pass ours first. Many entries may name the same image, so
+// each distinct image is checked once. Returns the icon's first image, the one shown, when it
+// is a PNG (decoded by ours, not Qt's), else an empty array.
+QByteArray CheckIconPngs(const QByteArray& bytes, const std::string& path, const DecodeWatch& watch)
+{
+    if (bytes.size() < 6)
+        return {};  // Qt's reader refuses it
+    const int count = int(ReadLittleEndian(bytes, 4, 2));
+    std::set<std::pair<int64_t, int64_t>> checked;
+    QByteArray shown;
+    for (int i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
+        watch.check(path);
+        const qsizetype entry = 6 + 16 * i;
+        const int64_t size = ReadLittleEndian(bytes, entry + 8, 4);
+        const int64_t offset = ReadLittleEndian(bytes, entry + 12, 4);
+        if (offset + size > bytes.size() || offset < 0)
+            ThrowLoadError(path, "the file is truncated");
+        const QByteArray image = QByteArray::fromRawData(bytes.constData() + offset, size);
+        const bool png = image.startsWith(kPngSignature);
+        if (png && checked.insert({offset, size}).second)
+            CheckPng(image, path);
+        if (i == 0 && png)
+            shown = image;
+    }
+    return shown;
+}
+
 }  // namespace
 
-QImage DecodeWithQt(const QByteArray& bytes, const char* format, const std::string& path)
+QImage DecodeWithQt(const QByteArray& bytes, const char* format, const std::string& path,
+                    QSize showSize, const DecodeWatch& watch)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -199,13 +229,19 @@ QImage DecodeWithQt(const QByteArray& bytes, const char* format, const std::stri
         // Qt's reader paints the picture on a canvas of the logical screen's size.
         const int64_t width = ReadLittleEndian(bytes, 6, 2), height = ReadLittleEndian(bytes, 8, 2);
         CheckPictureSize(path, width, height);
+        CheckWholeDecodeCost(path, width, height, format);
         if (width * height > (*data + 4096) * kMaxPixelsPerLzwByte)
             ThrowLoadError(path, "the compressed data is too short for the " +
                                      std::to_string(width) + " x " + std::to_string(height) +
                                      " pixels the file claims");
     }
-    if (std::strcmp(format, "ico") == 0)
-        CheckIconPngs(bytes, path);
+    if (std::strcmp(format, "ico") == 0) {
+        const QByteArray png = CheckIconPngs(bytes, path, watch);
+        if (!png.isEmpty())
+            return DecodePng(png, path, showSize, watch);
+    }
+    if (size.isValid())
+        CheckWholeDecodeCost(path, size.width(), size.height(), format);
     QImage image;
     if (!reader.read(&image))
         ThrowLoadError(path, "cannot decode the " + UpperFormat(format) + " data (" +

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -498,7 +499,9 @@ void FontEffectDialog::chooseTexture()
 bool FontEffectDialog::loadTexture(const QString& path)
 {
     try {
-        effect_.Texture.Picture = LoadPicture(QFile::encodeName(path).toStdString());
+        // Kept, like every texture, at the size that covers the screen: a label is never larger.
+        effect_.Texture.Picture = LoadTexturePicture(QFile::encodeName(path).toStdString(),
+                                                     screen() ? screen()->size() : QSize());
     } catch (const PictureError& error) {
         report_(QString::fromUtf8(error.what()));
         return false;

@@ -181,8 +181,11 @@ void Tsetup::FormCreate()
                                                           {&titleStyle_, "Title"},
                                                           {&weekStyle_, "Week"},
                                                           {&startEndStyle_, "StartEnd"}};
+    // A texture only fills a label, and no label of the saver is larger than its screen.
+    const QSize textureBox = screen() ? screen()->size() : QSize();
     for (const auto& [style, section] : styles)
-        if (const std::optional<std::string> problem = LoadLabelStyle(contents, *style, section))
+        if (const std::optional<std::string> problem =
+                LoadLabelStyle(contents, *style, section, textureBox))
             environment_.showError(QString::fromStdString(*problem));
 
     TabSheet4->setLabelTops({read.integer(Setting::TitleTop), read.integer(Setting::NTop),

@@ -111,5 +111,6 @@ int main(int argc, char** argv)
     InstanceGuard guard("SaverSemaphore");
     if (guard.otherInstanceRunning())
         return 0;
-    return RunSaverWindow(app);
+    // Given up as the windows close: a saver started next must not find this one still there.
+    return RunSaverWindow(app, [&guard] { guard.release(); });
 }

@@ -53,8 +53,14 @@ InstanceGuard::InstanceGuard(const std::string& name)
 
 InstanceGuard::~InstanceGuard()
 {
+    release();
+}
+
+void InstanceGuard::release()
+{
     if (fd_ >= 0)
         close(fd_);
+    fd_ = -1;
 }
 
 bool InstanceMarkerExists(const std::string& name)

@@ -18,6 +18,8 @@ public:
     bool otherInstanceRunning() const { return otherRunning_; }
     // True when this process holds the marker.
     bool held() const { return fd_ >= 0; }
+    // Gives the marker up now, so that the next saver can start while this process still ends.
+    void release();
 
 private:
     int fd_ = -1;

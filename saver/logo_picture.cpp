@@ -4,10 +4,11 @@
 
 #include <QPainter>
 
-std::optional<std::string> LogoPicture::load(const std::string& path)
+std::optional<std::string> LogoPicture::load(const std::string& path, QSize showSize)
 {
     try {
-        picture_ = LoadPicture(path).image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        picture_ =
+            LoadPicture(path, showSize).image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     } catch (const PictureError& error) {
         picture_ = QImage();
         rescale();

@@ -14,8 +14,9 @@ class QPainter;
 class LogoPicture {
 public:
     // Loads the file; returns a message naming the file when it exists but cannot be decoded
-    // (the logo then stays empty).
-    std::optional<std::string> load(const std::string& path);
+    // (the logo then stays empty). showSize, the screen it is shown on, lets a large picture be
+    // decoded reduced (never below it): the logo is drawn within the screen.
+    std::optional<std::string> load(const std::string& path, QSize showSize = QSize());
     void setBounds(const QRect& bounds);
     const QRect& bounds() const { return bounds_; }
     bool hasPicture() const { return !picture_.isNull(); }

@@ -3,9 +3,13 @@
 #include "components/picture.h"
 #include "components/water_image.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 
+#include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -26,15 +30,19 @@ void YieldToTheInterface()
 #endif
 }
 
+std::atomic<int> abandonedDecodes{0};
+
 }  // namespace
 
-PreparedPicture PreparePicture(const std::string& path, QSize size)
+PreparedPicture PreparePicture(const std::string& path, QSize size, std::stop_token stop)
 {
     PreparedPicture prepared;
     prepared.path = path;
     prepared.size = size;
     try {
-        prepared.picture = LoadPicture(path, size).image;
+        prepared.picture = LoadPicture(path, size, stop).image;
+        if (stop.stop_requested())
+            return prepared;
         prepared.stretched = StretchForWater(prepared.picture, size);
     } catch (const PictureError& error) {
         prepared.problem = MessageNamingFile(error, path);
@@ -42,22 +50,53 @@ PreparedPicture PreparePicture(const std::string& path, QSize size)
     return prepared;
 }
 
-// One decode: its thread and, once the thread is done, its result.
+// One decode: its thread, how to stop it and, once the thread is done, its result. The thread
+// holds the job too, so a job left behind by a destroyed worker lives until its thread ends.
 struct PictureWorker::Job {
     std::thread thread;
+    std::stop_source stop;
     PreparedPicture result;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool abandoned = false;  // the worker is gone: nothing may be posted to it
 };
 
 PictureWorker::PictureWorker(PictureDecoder decoder, QObject* parent)
     : QObject(parent), decoder_(std::move(decoder))
-{}
+{
+    // Every window's decode is stopped as the program starts to end, so that the windows then
+    // destroyed one by one do not each wait for theirs.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, [this] {
+            if (job_)
+                job_->stop.request_stop();
+        });
+}
 
 PictureWorker::~PictureWorker()
 {
-    // The thread posts its result to this object as its last act; once it has ended, destroying
-    // the object removes that posted call unrun.
-    if (job_ && job_->thread.joinable())
+    if (!job_ || !job_->thread.joinable())
+        return;
+    job_->stop.request_stop();
+    std::unique_lock lock(job_->mutex);
+    if (job_->ended.wait_for(lock, kStopGrace, [this] { return job_->done; })) {
+        // The thread posted its result to this object as its last act; destroying the object
+        // removes that posted call unrun.
+        lock.unlock();
         job_->thread.join();
+        return;
+    }
+    // Whatever the file still makes it do, the closing window does not wait for it.
+    job_->abandoned = true;
+    lock.unlock();
+    job_->thread.detach();
+    ++abandonedDecodes;
+}
+
+int PictureWorker::AbandonedDecodes()
+{
+    return abandonedDecodes.load();
 }
 
 void PictureWorker::start(const std::string& path, QSize size,
@@ -72,20 +111,26 @@ void PictureWorker::start(const std::string& path, QSize size,
         YieldToTheInterface();
         PreparedPicture result;
         try {
-            result = decoder(path, size);
+            result = decoder(path, size, job->stop.get_token());
         } catch (const std::exception& error) {
             // Out of memory, for one: the picture is skipped like any other that fails.
             result = PreparedPicture{path, {}, {}, size, path + ": " + error.what()};
         }
         // Written before the thread ends; read only after joining it.
         job->result = std::move(result);
-        QMetaObject::invokeMethod(
-            this,
-            [this, job] {
-                if (job_ == job)
-                    deliver();
-            },
-            Qt::QueuedConnection);
+        const std::lock_guard lock(job->mutex);
+        job->done = true;
+        job->ended.notify_all();
+        // Under the lock: a worker being destroyed either waits for this post or has said it
+        // is gone before it.
+        if (!job->abandoned)
+            QMetaObject::invokeMethod(
+                this,
+                [this, job] {
+                    if (job_ == job)
+                        deliver();
+                },
+                Qt::QueuedConnection);
     });
 }
 

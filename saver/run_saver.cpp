@@ -5,6 +5,7 @@
 #include "platform/x11_host_window.h"
 #include "saver/hosted_saver.h"
 #include "saver/monitor_covers.h"
+#include "saver/picture_worker.h"
 #include "saver/saver_window.h"
 #include "saver/snapshot.h"
 
@@ -12,6 +13,8 @@
 #include <QStringList>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +28,16 @@ private:
     DateTime now_;
 };
 
+// A decode that did not stop in time may still use what the normal exit tears down (Qt's fonts,
+// for a metafile's text), so with one left the process ends here, with nothing left to save.
+void EndAtOnceIfADecodeIsLeft(int code)
+{
+    if (PictureWorker::AbandonedDecodes() > 0) {
+        std::fflush(nullptr);
+        _exit(code);
+    }
+}
+
 int SnapshotFailure(const std::string& message)
 {
     std::fprintf(stderr, "snapshot: %s\n", message.c_str());
@@ -33,18 +46,25 @@ int SnapshotFailure(const std::string& message)
 
 }  // namespace
 
-int RunSaverWindow(QApplication& app)
+int RunSaverWindow(QApplication& app, const std::function<void()>& closed)
 {
-    TfrmScreenSaver window(SaverEnvironment::System());
-    MonitorCovers covers(window, [](const QRect& geometry) {
-        SaverEnvironment environment = SaverEnvironment::System();
-        environment.screen = geometry;
-        environment.mainWindow = false;
-        return std::make_unique<TfrmScreenSaver>(std::move(environment));
-    });
-    window.showFullScreen();
-    covers.coverAll();
-    return app.exec();
+    if (closed)
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, closed);
+    int code = 0;
+    {
+        TfrmScreenSaver window(SaverEnvironment::System());
+        MonitorCovers covers(window, [](const QRect& geometry) {
+            SaverEnvironment environment = SaverEnvironment::System();
+            environment.screen = geometry;
+            environment.mainWindow = false;
+            return std::make_unique<TfrmScreenSaver>(std::move(environment));
+        });
+        window.showFullScreen();
+        covers.coverAll();
+        code = app.exec();
+    }
+    EndAtOnceIfADecodeIsLeft(code);
+    return code;
 }
 
 int RunHostedSaver(QApplication& app, std::optional<unsigned long> window)
@@ -57,10 +77,15 @@ int RunHostedSaver(QApplication& app, std::optional<unsigned long> window)
         std::fprintf(stderr, "%s\n", error->c_str());
         return 1;
     }
-    HostedSaver saver(std::move(std::get<std::unique_ptr<X11HostWindow>>(opened)),
-                      SaverEnvironment::System());
-    QObject::connect(&saver, &HostedSaver::windowGone, &app, [&app] { app.exit(0); });
-    return app.exec();
+    int code = 0;
+    {
+        HostedSaver saver(std::move(std::get<std::unique_ptr<X11HostWindow>>(opened)),
+                          SaverEnvironment::System());
+        QObject::connect(&saver, &HostedSaver::windowGone, &app, [&app] { app.exit(0); });
+        code = app.exec();
+    }
+    EndAtOnceIfADecodeIsLeft(code);
+    return code;
 }
 
 bool IsSnapshotRequest(const QStringList& arguments)

@@ -3,17 +3,20 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QApplication;
 
 // Runs the saver window as the application's main window on the primary monitor, with a saver
 // window of its own on every further monitor, until the main window closes; returns the exit
-// code.
-int RunSaverWindow(QApplication& app);
+// code. `closed` runs as the windows close, before anything is torn down. A picture still
+// decoding then is not waited for: the process ends at once instead of returning.
+int RunSaverWindow(QApplication& app, const std::function<void()>& closed = {});
 // Runs the saver inside a host's X11 window (the root window when none) until SIGTERM or SIGINT
 // arrives or the window is destroyed; returns the exit code (0 then, 1 when the window cannot be
 // drawn into, with the reason on stderr). Needs no Qt window system: the program runs Qt offscreen.
+// As with the window, a picture still decoding at the end makes the process end at once.
 int RunHostedSaver(QApplication& app, std::optional<unsigned long> window);
 // True when the arguments ask for a snapshot (--snapshot FILE.png [--size WxH] [--now ...]).
 bool IsSnapshotRequest(const QStringList& arguments);

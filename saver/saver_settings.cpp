@@ -6,7 +6,7 @@
 #include "settings/settings_reader.h"
 
 SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
-                                const std::string& appDirectory)
+                                const std::string& appDirectory, QSize textureBox)
 {
     const ReaderSettings read(file, {screenHeight, appDirectory});
 
@@ -23,9 +23,12 @@ SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
                                                           {&settings.nStyle, "N"},
                                                           {&settings.startEndStyle, "StartEnd"},
                                                           {&settings.weekStyle, "Week"}};
-    for (const auto& [style, section] : styles)
-        if (std::optional<std::string> problem = LoadLabelStyle(file, *style, section))
+    for (const auto& [style, section] : styles) {
+        if (std::optional<std::string> problem = LoadLabelStyle(file, *style, section, textureBox))
             settings.textureProblems.push_back(std::move(*problem));
+        // The saver never writes a texture back, so it keeps the pixels without the file's bytes.
+        style->effect.Texture.Picture.sourceBytes = QByteArray();
+    }
 
     settings.tops = {read.integer(Setting::TitleTop), read.integer(Setting::NTop),
                      read.integer(Setting::StartEndTop), read.integer(Setting::LtwTop)};

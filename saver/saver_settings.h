@@ -9,6 +9,7 @@
 #include "saver/scroll_motion.h"
 
 #include <QRect>
+#include <QSize>
 
 #include <string>
 #include <vector>
@@ -57,5 +58,6 @@ struct SaverSettings {
 // Reads every setting of the saver from the parsed file; screenHeight and appDirectory make the
 // defaults that depend on them. Missing keys mean what the key table says, for the label styles
 // too (a shadow on every label, a texture on all but the date range).
+// Textures are kept at the size that covers textureBox, the screen the labels are shown on.
 SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
-                                const std::string& appDirectory);
+                                const std::string& appDirectory, QSize textureBox = QSize());

@@ -100,7 +100,7 @@ void TfrmScreenSaver::FormCreate()
     // 1-5: the settings file is read once, here, and not touched again.
     const SaverSettings settings =
         ReadSaverSettings(SettingsReader::Load(env_.appDirectory + "ScreenSaver.ini"), screenHeight,
-                          env_.appDirectory);
+                          env_.appDirectory, env_.screen.size());
     if (!settings.settingsProblem.empty())
         env_.report(settings.settingsProblem);
     CloseOnMouse = true;
@@ -197,7 +197,7 @@ void TfrmScreenSaver::setUpLogo(const SaverSettings& settings)
 {
     const std::string path = env_.appDirectory + "logo.png";
     if (FileExists(path)) {
-        if (const std::optional<std::string> problem = img_logo.load(path))
+        if (const std::optional<std::string> problem = img_logo.load(path, env_.screen.size()))
             env_.report(*problem);
     }
     img_logo.setBounds(settings.logo);

@@ -34,6 +34,8 @@ packages=(
   # sway headless with XWayland, as a Wayland session with two outputs (jq reads where sway put
   # each window); Qt's Wayland platform.
   sway xwayland jq qt6-wayland
+  # bench/saver_memory.sh reads the saver's peak memory through GNU time.
+  time
 )
 
 missing=()

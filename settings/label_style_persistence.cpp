@@ -145,7 +145,7 @@ void SaveLabelStyle(SettingsFile& file, const LabelStyle& style, const std::stri
 }
 
 std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle& style,
-                                          const std::string& section)
+                                          const std::string& section, QSize textureBox)
 {
     // Every reader starts from the section's own defaults, so the dialog shows a missing key as
     // the saver draws it.
@@ -175,7 +175,7 @@ std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle
     std::error_code error;
     if (effect.Texture.Enabled && std::filesystem::is_regular_file(path, error)) {
         try {
-            effect.Texture.Picture = LoadTexturePicture(path);
+            effect.Texture.Picture = LoadTexturePicture(path, textureBox);
         } catch (const PictureError& failure) {
             problem = MessageNamingFile(failure, path);
         }

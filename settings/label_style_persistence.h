@@ -2,6 +2,8 @@
 
 #include "components/label_style.h"
 
+#include <QSize>
+
 #include <optional>
 #include <string>
 
@@ -24,9 +26,10 @@ void SaveLabelStyle(SettingsFile& file, const LabelStyle& style, const std::stri
 // or, where its key is missing, as DefaultLabelStyle(section) has it; and the texture picture when
 // the texture is enabled and its file exists. Returns a message naming the texture file when that
 // file exists but could not be decoded (the picture is skipped, font and effect are set), nullopt
-// otherwise.
+// otherwise. The texture is kept at the size that covers
+// textureBox, the largest box a label can take where it is shown (LoadTexturePicture).
 std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle& style,
-                                          const std::string& section);
+                                          const std::string& section, QSize textureBox = QSize());
 // The name of the JPEG side file of a style section: section + ".jpg".
 std::string TextureFileName(const std::string& section);
 // The JPEG side file of a style section: directory + section + ".jpg".

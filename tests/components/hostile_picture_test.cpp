@@ -136,11 +136,85 @@ std::string LongPolylineEmf(uint32_t points)
     return emf;
 }
 
-// What happened in the child: 'R' refused, 'L' loaded, then the milliseconds and the peak memory
-// growth in megabytes.
+// A JPEG marker segment: the marker and its body after the length.
+std::string JpegSegment(char marker, const std::string& body)
+{
+    std::string out = {'\xFF', marker, char((body.size() + 2) >> 8),
+                       char((body.size() + 2) & 0xFF)};
+    return out + body;
+}
+
+// The start of a JPEG of width × height pixels up to its frame header: grey (one component) or
+// colour (three, the first sampled twice as densely), baseline or progressive.
+std::string JpegFrame(uint16_t width, uint16_t height, bool colour, bool progressive)
+{
+    std::string frame = {8,
+                         char(height >> 8),
+                         char(height & 0xFF),
+                         char(width >> 8),
+                         char(width & 0xFF),
+                         char(colour ? 3 : 1)};
+    frame += colour ? std::string("\x01\x22\x00\x02\x11\x00\x03\x11\x00", 9)
+                    : std::string("\x01\x11\x00", 3);
+    return "\xFF\xD8" + JpegSegment('\xDB', std::string(1, '\0') + std::string(64, '\x01')) +
+           JpegSegment(progressive ? '\xC2' : '\xC0', frame);
+}
+
+// A JPEG of 100 megapixels whose only scan has no data at all: libjpeg fills the picture with grey
+// and warns; a progressive one first sets aside its coefficients, 300 MB.
+std::string JpegWithoutData(bool progressive)
+{
+    const std::string scan = progressive
+                                 ? std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10)
+                                 : std::string("\x01\x01\x00\x00\x3F\x00", 6);
+    // A progressive scan needs its DC table defined (a baseline one falls back to the standard).
+    std::string dcTable = {'\x00', 1};
+    dcTable += std::string(16, '\0');
+    const std::string tables = progressive ? JpegSegment('\xC4', dcTable) : std::string();
+    return JpegFrame(10'000, 10'000, progressive, progressive) + tables +
+           JpegSegment('\xDA', scan) + "\xFF\xD9";
+}
+
+// A progressive grey JPEG of `scans` scans, each over the AC band of every block of the picture,
+// in a hundred bytes: every block is an end of band, in runs of 32767 blocks.
+std::string ManyScanJpeg(uint16_t side, int scans)
+{
+    // One Huffman code, a single 0 bit, for the symbol of a run of 2^14 + 14 bits more.
+    std::string table = {'\x10', 1};
+    table += std::string(15, '\0') + "\xE0";
+    std::string out = JpegFrame(side, side, false, true) + JpegSegment('\xC4', table);
+    const uint64_t blocks = uint64_t((side + 7) / 8) * ((side + 7) / 8);
+    std::string data;
+    uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](uint32_t value, int length) {
+        for (int i = length - 1; i >= 0; --i) {
+            bits = bits << 1 | ((value >> i) & 1);
+            if (++count == 8) {
+                data.push_back(char(bits));
+                if (bits == 0xFF)
+                    data.push_back('\0');
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    for (uint64_t run = 0; run < blocks; run += 32767)
+        put(0x3FFF, 15);  // the code, then 16383 more than 2^14
+    while (count != 0)
+        put(1, 1);
+    for (int i = 0; i < scans; ++i)
+        out += JpegSegment('\xDA', std::string("\x01\x01\x00\x01\x3F\x00", 6)) + data;
+    return out + "\xFF\xD9";
+}
+
+// What happened in the child: 'R' refused, 'L' loaded, then the milliseconds, the processor
+// milliseconds (the figure a busy machine does not change) and the peak memory growth in
+// megabytes.
 struct ChildReport {
     char result = '?';
     long milliseconds = -1;
+    long processorMilliseconds = -1;
     long megabytes = -1;
     bool ended = false;
 };
@@ -175,7 +249,8 @@ ChildReport LoadInChild(const std::string& path, int secondsAllowed)
         char result = 'L';
         try {
             LoadPicture(path, QSize(1920, 1080));
-        } catch (const PictureError&) {
+        } catch (const PictureError& error) {
+            std::fprintf(stderr, "%s\n", error.what());  // why, for a case that fails
             result = 'R';
         } catch (...) {
             result = 'X';
@@ -186,9 +261,11 @@ ChildReport LoadInChild(const std::string& path, int secondsAllowed)
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         const long grown = std::max(0L, usage.ru_maxrss / 1024 - before);
+        const long processor = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
         char report[64];
-        const int length =
-            std::snprintf(report, sizeof report, "%c %ld %ld", result, milliseconds, grown);
+        const int length = std::snprintf(report, sizeof report, "%c %ld %ld %ld", result,
+                                         milliseconds, processor, grown);
         (void)!write(channel[1], report, size_t(length));
         _exit(0);
     }
@@ -209,7 +286,8 @@ ChildReport LoadInChild(const std::string& path, int secondsAllowed)
     (void)!read(channel[0], text, sizeof text - 1);
     close(channel[0]);
     report.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::sscanf(text, "%c %ld %ld", &report.result, &report.milliseconds, &report.megabytes);
+    std::sscanf(text, "%c %ld %ld %ld", &report.result, &report.milliseconds,
+                &report.processorMilliseconds, &report.megabytes);
     return report;
 }
 
@@ -221,12 +299,19 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
     // A PNG with a text chunk after its image data that claims 1.5 GB.
     std::string textAfterData = SmallPng(16, 16);
     textAfterData.insert(textAfterData.size() - 12, PngChunk("tEXt", "Comment", 1500u << 20));
+    // 100 megapixels in runs of 255 pixels: real data, but only JPEG and PNG shrink while read.
+    std::string runs;
+    for (int row = 0; row < 10'000; ++row) {
+        for (int run = 0; run < 39; ++run)
+            runs += std::string("\xFF\x01", 2);
+        runs += std::string("\x37\x01\x00\x00", 4);
+    }
     std::string rle8(1000, '\0');
     rle8[0] = '\xFF';  // a run of 255 pixels, then end of line after end of line
     struct Case {
         const char* name;
         std::string bytes;
-        char result;  // 'R' refused, 'L' shown
+        char result;  // 'R' refused, 'L' shown, '*' either (a real picture near the time allowed)
     };
     const std::vector<Case> cases = {
         {"strip.bmp", Bitmap(1, 82'000'000, 24, 0, std::string(65, '\0')), 'R'},
@@ -246,6 +331,14 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         {"header-only.gif", std::string("GIF89a\0", 7), 'R'},  // read past its end once
         {"text-after-data.ico", IconWithPng(textAfterData), 'R'},
         {"long-line.emf", LongPolylineEmf(3'500'000), 'R'},
+        // 65,535 entries naming one 120-megapixel PNG: the image is checked and decoded once.
+        {"many-entries.ico", IconOfOneImage(BlankPng(10'954, 10'954, 0, 8, false), 65'535), '*'},
+        // 16 bits a sample, interlaced: shown reduced, never whole at 64 bits a pixel.
+        {"interlaced-rgba16.png", BlankPng(10'954, 10'954, 6, 16, true), '*'},
+        {"many-scans.jpg", ManyScanJpeg(10'954, 499), 'R'},
+        {"no-data-progressive.jpg", JpegWithoutData(true), 'R'},
+        {"no-data-baseline.jpg", JpegWithoutData(false), 'R'},
+        {"full-rle.bmp", Bitmap(10'000, 10'000, 8, 1, runs), 'R'},
         {"plain.png", SmallPng(2000, 1000), 'L'},
         {"strip-within.bmp", Bitmap(32'000, 1, 24, 0, std::string(96'000, '\0')), 'L'},
     };
@@ -255,7 +348,12 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         WriteFileBytes(path, c.bytes);
         const ChildReport report = LoadInChild(path, 30);
         ASSERT_TRUE(report.ended) << "the load did not end, or ended the process";
-        EXPECT_EQ(report.result, c.result);
+        std::printf("%-26s %c %6ld ms (%5ld ms processor) %5ld MB\n", c.name, report.result,
+                    report.milliseconds, report.processorMilliseconds, report.megabytes);
+        if (c.result == '*')
+            EXPECT_TRUE(report.result == 'L' || report.result == 'R') << report.result;
+        else
+            EXPECT_EQ(report.result, c.result);
         EXPECT_LT(report.milliseconds, 10'000);
         EXPECT_LT(report.megabytes, 300) << report.megabytes;
     }

@@ -380,17 +380,39 @@ TEST(LoadPictureTest, LargeJpegDecodesWholeOrReducedForItsShowSize)
     }
 }
 
-// Other kinds ignore the show size; it is a decoding shortcut only JPEG has.
-TEST(LoadPictureTest, ShowSizeLeavesOtherKindsWhole)
+// A PNG, and an icon made of one, is averaged down while it is read over square blocks, as far
+// as still covers the show size; other kinds stay whole.
+TEST(LoadPictureTest, ShowSizeReducesPngsByWholeBlocks)
 {
     TempDir dir;
-    const std::string path = dir.file("big.png");
-    WriteFileBytes(path, EncodedImage(TwoColourImage(800, 600), "png"));
-    EXPECT_EQ(LoadPicture(path, QSize(100, 100)).image.size(), QSize(800, 600));
+    const std::string png = EncodedImage(TwoColourImage(800, 600), "png");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QSize showSize;
+        QSize expected;
+    };
+    const std::vector<Case> cases = {
+        {"big.png", png, {100, 100}, {134, 100}},  // blocks of 6: 8 would be 75 high
+        {"big.ico", IconOfOneImage(png, 1), {100, 100}, {134, 100}},
+        {"exact.png", png, {400, 300}, {400, 300}},
+        {"larger.png", png, {1000, 100}, {800, 600}},
+        {"big.bmp", EncodedImage(TwoColourImage(800, 600), "bmp"), {100, 100}, {800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        WriteFileBytes(path, c.bytes);
+        const QImage image = LoadPicture(path, c.showSize).image;
+        EXPECT_EQ(image.size(), c.expected);
+        EXPECT_TRUE(Near(image.pixel(image.width() / 4, image.height() / 2), qRgb(255, 0, 0)));
+        EXPECT_TRUE(Near(image.pixel(image.width() * 3 / 4, image.height() / 2), qRgb(0, 0, 255)));
+    }
 }
 
-// A texture is drawn inside a label of at most kMaxTextureSide a side, so a larger picture is kept
-// fitted within that, its shape kept; a JPEG still keeps the file's bytes for its texture file.
+// A texture is drawn inside a label, never larger than the box given (its screen) nor than
+// kMaxTextureSide a side: a larger picture is kept at the size that covers the box, or fitted
+// within kMaxTextureSide, its shape kept; a JPEG still keeps the file's bytes for its texture file.
 TEST(LoadTexturePictureTest, FitsLargePicturesAndKeepsJpegBytes)
 {
     TempDir dir;
@@ -398,17 +420,21 @@ TEST(LoadTexturePictureTest, FitsLargePicturesAndKeepsJpegBytes)
         const char* name;
         std::string bytes;
         QSize size;
+        QSize box = QSize();
     };
+    const std::string square = EncodeJpeg(TwoColourImage(8000, 8000), 90).toStdString();
     const std::vector<Case> cases = {
         {"wide.jpg", EncodeJpeg(TwoColourImage(10000, 2000), 90).toStdString(), {8192, 1638}},
         {"tall.png", EncodedImage(TwoColourImage(100, 9000), "png"), {91, 8192}},
         {"small.jpg", EncodedImage(TwoColourImage(800, 600), "jpg"), {800, 600}},
+        {"screen.jpg", square, {2000, 2000}, {1920, 1080}},  // 2/8: 1/8 is 1000 high
+        {"screen.png", EncodedImage(TwoColourImage(4000, 4000), "png"), {2000, 2000}, {1920, 1080}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(c.name);
         WriteFileBytes(path, c.bytes);
-        const Picture picture = LoadTexturePicture(path);
+        const Picture picture = LoadTexturePicture(path, c.box);
         const QImage& image = picture.image;
         EXPECT_EQ(image.size(), c.size);
         EXPECT_TRUE(Near(image.pixel(image.width() / 4, image.height() / 2), qRgb(255, 0, 0)));

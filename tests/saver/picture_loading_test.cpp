@@ -3,6 +3,7 @@
 
 #include "components/water_image.h"
 #include "saver/close_hook_filter.h"
+#include "saver/picture_worker.h"
 #include "saver_window_fixture.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ public:
 
     PictureDecoder decoder()
     {
-        return [this](const std::string& path, QSize size) {
+        return [this](const std::string& path, QSize size, std::stop_token stop) {
             {
                 std::lock_guard lock(mutex_);
                 ++calls_;
@@ -38,7 +39,7 @@ public:
             }
             if (path.ends_with(held_))
                 gate_.wait_for(std::chrono::seconds(20));  // a test that hangs fails, too
-            return PreparePicture(path, size);
+            return PreparePicture(path, size, stop);
         };
     }
     void release()
@@ -147,6 +148,45 @@ TEST_F(SaverWindowTest, KeysCloseTheSaverWhileItsPictureDecodes)
     });
     window.reset();
     opener.join();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reports.empty());
+}
+
+// Destroying the window stops its decode and waits for it only briefly: a decode that stops is
+// joined, one that goes on regardless is left behind, so a closing saver never waits on a file.
+TEST_F(SaverWindowTest, DestroyingTheWindowStopsItsDecodeAndWaitsOnlyBriefly)
+{
+    addPicture("a.png", Qt::red);
+    struct Gate {
+        std::promise<void> opener;
+        std::shared_future<void> opened = opener.get_future().share();
+        std::atomic<bool> stopSeen{false};
+    };
+    for (const bool stops : {true, false}) {
+        SCOPED_TRACE(stops ? "a decode that stops" : "a decode that goes on");
+        auto gate = std::make_shared<Gate>();
+        decoder = [gate, stops](const std::string& path, QSize size, std::stop_token stop) {
+            while (gate->opened.wait_for(std::chrono::milliseconds(5)) !=
+                   std::future_status::ready) {
+                if (stop.stop_requested()) {
+                    gate->stopSeen = true;
+                    if (stops)
+                        break;
+                }
+            }
+            return PreparedPicture{path, {}, {}, size, "stopped"};
+        };
+        const int abandonedBefore = PictureWorker::AbandonedDecodes();
+        auto window = createLoading();
+        ASSERT_TRUE(window->pictureLoading());
+        QElapsedTimer destroying;
+        destroying.start();
+        window.reset();
+        EXPECT_LT(destroying.elapsed(), PictureWorker::kStopGrace.count() + 200);
+        EXPECT_TRUE(gate->stopSeen);
+        EXPECT_EQ(PictureWorker::AbandonedDecodes() - abandonedBefore, stops ? 0 : 1);
+        gate->opener.set_value();
+    }
     QCoreApplication::processEvents();
     EXPECT_TRUE(reports.empty());
 }

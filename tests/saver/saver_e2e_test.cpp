@@ -3,6 +3,7 @@
 
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"
+#include "support/image_bytes.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/x11_pixels.h"
@@ -62,6 +63,15 @@ public:
             for (int x = 0; x < image.width(); ++x)
                 image.setPixel(x, y, qRgb(x % 256, y, 128));
         image.save(QString::fromStdString(dir_.file("pic/a.png")));
+        SettingsFile file = settings();
+        WriteIntegerSetting(file, Setting::Mode, 0);
+    }
+
+    // Picture mode with the one picture file `name` of these bytes in the picture folder.
+    void addPictureFile(const std::string& name, const std::string& bytes)
+    {
+        fs::create_directories(dir_.file("pic"));
+        WriteFileBytes(dir_.file("pic/" + name), bytes);
         SettingsFile file = settings();
         WriteIntegerSetting(file, Setting::Mode, 0);
     }
@@ -178,6 +188,24 @@ TEST_F(SaverEndToEnd, SecondSaverEndsAtOnceWhileTheFirstStays)
     EXPECT_TRUE(StillRunningAfter(*first, 500));
     Xdotool("key Escape");
     EXPECT_TRUE(EndsWithin(*first, 5000));
+}
+
+// A key closes the saver while its picture still decodes: the process ends at once, not when the
+// decode would, and the next saver starts (the first holds the single-instance marker no more).
+TEST_F(SaverEndToEnd, KeyEndsTheSaverWhileAPictureDecodesAndTheNextStarts)
+{
+    // 65,535 icon entries naming one 120-megapixel PNG.
+    install.addPictureFile("slow.ico",
+                           IconOfOneImage(BlankPng(10'954, 10'954, 0, 8, false), 65'535));
+    const auto saver = install.start();
+    ASSERT_TRUE(WaitForSaverWindow());
+    Xdotool("key Escape");
+    EXPECT_TRUE(EndsWithin(*saver, 2000));
+    const auto next = install.start();
+    ASSERT_TRUE(WaitForSaverWindow());
+    EXPECT_TRUE(StillRunningAfter(*next, 500));
+    Xdotool("key Escape");
+    EXPECT_TRUE(EndsWithin(*next, 5000));
 }
 
 }  // namespace

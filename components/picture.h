@@ -22,7 +22,8 @@ public:
 // A loaded picture: its pixels, what kind of file it came from, and (for JPEG) the file's bytes.
 struct Picture {
     PictureKind kind = PictureKind::None;
-    QImage image;  // decoded pixels; metafiles rendered at their natural size
+    QImage image;  // decoded pixels; metafiles rendered at their natural size or, given a size
+                   // to show them at, the smallest that covers it (see MetafileDrawnSize)
     QByteArray
         sourceBytes;  // the file's bytes as loaded (JPEG is written back from these unchanged);
                       // kept only for JPEG, empty for the other kinds
@@ -34,8 +35,8 @@ struct Picture {
 // already: every report of a skipped picture says which file it was.
 std::string MessageNamingFile(const PictureError& error, const std::string& path);
 
-// Loads by extension; showSize, when valid, lets large JPEGs decode at a reduced scale (never
-// below showSize). Throws PictureError.
+// Loads by extension; showSize, when valid, lets large JPEGs decode and metafiles draw at a
+// reduced scale (never below showSize). Throws PictureError.
 Picture LoadPicture(const std::string& path, QSize showSize = QSize());
 
 // The longest side a texture is kept at: a texture is drawn inside a label, and a label is never

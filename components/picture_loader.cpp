@@ -111,7 +111,8 @@ Picture DecodePicture(const QByteArray& bytes, const std::string& extension,
         break;
     case PictureKind::Metafile:
         picture.image = RenderMetafile(
-            bytes, extension == "emf" ? MetafileKind::Enhanced : MetafileKind::Windows, path);
+            bytes, extension == "emf" ? MetafileKind::Enhanced : MetafileKind::Windows, path,
+            showSize);
         break;
     default:
         picture.image = DecodeWithQt(bytes, extension.c_str(), path);

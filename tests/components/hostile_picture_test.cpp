@@ -136,12 +136,30 @@ std::string LongPolylineEmf(uint32_t points)
     return emf;
 }
 
-// What happened in the child: 'R' refused, 'L' loaded, then the milliseconds and the peak memory
-// growth in megabytes.
+// An old-style metafile whose text records close their text element and open drawing of their
+// own (the converter copies text as it is): a rectangle, then `levels` groups of five references
+// each to the group below, so the last group alone draws the rectangle 5^levels times, on a
+// frame of 120 megapixels.
+std::string ReferenceTreeWmf(int levels)
+{
+    std::vector<std::string> texts = {
+        "</text><rect id=\"l0\" width=\"9999\" height=\"9999\"/><text>"};
+    for (int level = 1; level <= levels; ++level) {
+        std::string group = "</text><g id=\"l" + std::to_string(level) + "\">";
+        for (int copy = 0; copy < 5; ++copy)
+            group += "<use href=\"#l" + std::to_string(level - 1) + "\"/>";
+        texts.push_back(group + "</g><text>");
+    }
+    return TextWmf(texts, 10950, 10950, 20);
+}
+
+// What happened in the child: 'R' refused, 'L' loaded, then the milliseconds, the peak memory
+// growth in megabytes and the peak of the largest worker process it started.
 struct ChildReport {
     char result = '?';
     long milliseconds = -1;
     long megabytes = -1;
+    long workerMegabytes = -1;
     bool ended = false;
 };
 
@@ -183,12 +201,13 @@ ChildReport LoadInChild(const std::string& path, int secondsAllowed)
         const long milliseconds = long(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - start)
                                            .count());
-        rusage usage{};
+        rusage usage{}, workers{};
         getrusage(RUSAGE_SELF, &usage);
+        getrusage(RUSAGE_CHILDREN, &workers);
         const long grown = std::max(0L, usage.ru_maxrss / 1024 - before);
         char report[64];
-        const int length =
-            std::snprintf(report, sizeof report, "%c %ld %ld", result, milliseconds, grown);
+        const int length = std::snprintf(report, sizeof report, "%c %ld %ld %ld", result,
+                                         milliseconds, grown, workers.ru_maxrss / 1024);
         (void)!write(channel[1], report, size_t(length));
         _exit(0);
     }
@@ -209,7 +228,8 @@ ChildReport LoadInChild(const std::string& path, int secondsAllowed)
     (void)!read(channel[0], text, sizeof text - 1);
     close(channel[0]);
     report.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::sscanf(text, "%c %ld %ld", &report.result, &report.milliseconds, &report.megabytes);
+    std::sscanf(text, "%c %ld %ld %ld", &report.result, &report.milliseconds, &report.megabytes,
+                &report.workerMegabytes);
     return report;
 }
 
@@ -246,6 +266,10 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         {"header-only.gif", std::string("GIF89a\0", 7), 'R'},  // read past its end once
         {"text-after-data.ico", IconWithPng(textAfterData), 'R'},
         {"long-line.emf", LongPolylineEmf(3'500'000), 'R'},
+        // Drawing the references would take hours; the worker's limits end it.
+        {"reference-tree.wmf", ReferenceTreeWmf(8), 'R'},
+        // 120 megapixels at its natural size; drawn only as large as the screen needs.
+        {"huge-frame.wmf", QuadrantWmf(true, MapMode::None, 10950, 10950), 'L'},
         {"plain.png", SmallPng(2000, 1000), 'L'},
         {"strip-within.bmp", Bitmap(32'000, 1, 24, 0, std::string(96'000, '\0')), 'L'},
     };
@@ -258,5 +282,8 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         EXPECT_EQ(report.result, c.result);
         EXPECT_LT(report.milliseconds, 10'000);
         EXPECT_LT(report.megabytes, 300) << report.megabytes;
+        EXPECT_LT(report.workerMegabytes, 400) << report.workerMegabytes;
+        std::printf("%-22s %c %6ld ms %5ld MB, worker %5ld MB\n", c.name, report.result,
+                    report.milliseconds, report.megabytes, report.workerMegabytes);
     }
 }

@@ -44,8 +44,8 @@ TEST(MetafileLayoutTest, QuadrantsLandOnTheirQuarters)
     struct Case {
         const char* name;
         std::string bytes;
-        QSize size;      // invalid: any size will do (the file states none)
-        QSize showSize;  // the size it will be shown at; invalid: none given
+        QSize size;           // invalid: any size will do (the file states none)
+        QSize showSize = {};  // the size it will be shown at; invalid: none given
     };
     const std::vector<Case> cases = {
         {"placeable-default.wmf", QuadrantWmf(true, MapMode::None, 200, 100), {200, 100}},

@@ -75,8 +75,8 @@ uint32_t TakeNumber(const std::string& in, size_t at)
 
 // Qt draws text only under a QGuiApplication, and reads a font face from its file the first
 // time it draws with it. The worker makes an off-screen application and loads, in every style,
-// the faces of the families the drawing's font records name, of the generic families libwmf
-// and Qt fall back to, and the faces those fall back to for Chinese; the faces stay loaded for
+// the faces of the families the drawing's font records name and of the families libwmf writes
+// and Qt falls back to, and the faces those fall back to for Chinese; the faces stay loaded for
 // the worker's life, so drawing text later needs no file.
 void PrepareDrawing(MetafileKind kind, const QByteArray& bytes)
 {
@@ -85,10 +85,9 @@ void PrepareDrawing(MetafileKind kind, const QByteArray& bytes)
     static char name[] = "tarnik-metafile-worker";
     static char* argv[] = {name, nullptr};
     new QGuiApplication(argc, argv);  // lives as long as the worker
+    // Text may also be drawn in a stock font, with no font record at all.
     QStringList families =
         kind == MetafileKind::Enhanced ? EmfFaceNames(bytes) : WmfFaceNames(bytes);
-    if (families.isEmpty())
-        return;
     families << "Times"
              << "Helvetica"
              << "Courier"

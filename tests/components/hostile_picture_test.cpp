@@ -136,23 +136,6 @@ std::string LongPolylineEmf(uint32_t points)
     return emf;
 }
 
-// An old-style metafile whose text records close their text element and open drawing of their
-// own (the converter copies text as it is): a rectangle, then `levels` groups of five references
-// each to the group below, so the last group alone draws the rectangle 5^levels times, on a
-// frame of 120 megapixels.
-std::string ReferenceTreeWmf(int levels)
-{
-    std::vector<std::string> texts = {
-        "</text><rect id=\"l0\" width=\"9999\" height=\"9999\"/><text>"};
-    for (int level = 1; level <= levels; ++level) {
-        std::string group = "</text><g id=\"l" + std::to_string(level) + "\">";
-        for (int copy = 0; copy < 5; ++copy)
-            group += "<use href=\"#l" + std::to_string(level - 1) + "\"/>";
-        texts.push_back(group + "</g><text>");
-    }
-    return TextWmf(texts, 10950, 10950, 20);
-}
-
 // What happened in the child: 'R' refused, 'L' loaded, then the milliseconds, the peak memory
 // growth in megabytes and the peak of the largest worker process it started.
 struct ChildReport {
@@ -246,7 +229,7 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
     struct Case {
         const char* name;
         std::string bytes;
-        char result;  // 'R' refused, 'L' shown
+        char result;  // 'R' refused, 'L' shown, '*' either
     };
     const std::vector<Case> cases = {
         {"strip.bmp", Bitmap(1, 82'000'000, 24, 0, std::string(65, '\0')), 'R'},
@@ -266,8 +249,9 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         {"header-only.gif", std::string("GIF89a\0", 7), 'R'},  // read past its end once
         {"text-after-data.ico", IconWithPng(textAfterData), 'R'},
         {"long-line.emf", LongPolylineEmf(3'500'000), 'R'},
-        // Drawing the references would take hours; the worker's limits end it.
-        {"reference-tree.wmf", ReferenceTreeWmf(8), 'R'},
+        // Drawn as the file asks, the references take hours; the worker's limits end the drawing
+        // or the size drawn keeps it short.
+        {"reference-tree.wmf", ReferenceTreeWmf(9), '*'},
         // 120 megapixels at its natural size; drawn only as large as the screen needs.
         {"huge-frame.wmf", QuadrantWmf(true, MapMode::None, 10950, 10950), 'L'},
         {"plain.png", SmallPng(2000, 1000), 'L'},
@@ -279,7 +263,10 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         WriteFileBytes(path, c.bytes);
         const ChildReport report = LoadInChild(path, 30);
         ASSERT_TRUE(report.ended) << "the load did not end, or ended the process";
-        EXPECT_EQ(report.result, c.result);
+        if (c.result == '*')
+            EXPECT_TRUE(report.result == 'R' || report.result == 'L') << report.result;
+        else
+            EXPECT_EQ(report.result, c.result);
         EXPECT_LT(report.milliseconds, 10'000);
         EXPECT_LT(report.megabytes, 300) << report.megabytes;
         EXPECT_LT(report.workerMegabytes, 400) << report.workerMegabytes;

@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -226,4 +229,24 @@ TEST(MetafileWorkerTest, InjectedMarkupShowsNoPixelOfAnotherFile)
         EXPECT_EQ(CountPixels(loaded, isSecret), 0);
         EXPECT_GT(CountPixels(loaded, [](QRgb p) { return qAlpha(p) > 0; }), 0);
     }
+}
+
+// Closing the saver must not wait for a drawing: a requested stop ends the worker at once, and
+// the load fails naming the file.
+TEST(MetafileWorkerTest, AStopEndsTheDrawingAtOnce)
+{
+    const QByteArray bytes = QByteArray::fromStdString(ReferenceTreeWmf(9));
+    std::stop_source source;
+    std::thread stopper([&source] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        source.request_stop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(RenderMetafile(bytes, MetafileKind::Windows, "tree.wmf", QSize(1920, 1080),
+                                source.get_token()),
+                 PictureError);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stopper.join();
+    EXPECT_LT(seconds, 1.5);
 }

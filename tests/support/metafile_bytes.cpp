@@ -251,3 +251,16 @@ std::string TextWmf(const std::vector<std::string>& texts, int width, int height
     PutLittleEndian(out, 0, 2);
     return out + records;
 }
+
+std::string ReferenceTreeWmf(int levels)
+{
+    std::vector<std::string> texts = {
+        "</text><rect id=\"l0\" width=\"9999\" height=\"9999\"/><text>"};
+    for (int level = 1; level <= levels; ++level) {
+        std::string group = "</text><g id=\"l" + std::to_string(level) + "\">";
+        for (int copy = 0; copy < 5; ++copy)
+            group += "<use href=\"#l" + std::to_string(level - 1) + "\"/>";
+        texts.push_back(group + "</g><text>");
+    }
+    return TextWmf(texts, 10950, 10950, 20);
+}

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -194,6 +195,16 @@ std::vector<sock_filter> WorkerFilter()
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(call), 0, 1));
         filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     }
+    if (SanitizerBuild()) {
+        // The sanitizers test whether memory can be read by writing it into a pipe of their own
+        // (the undefined-behaviour checker does so on every call through a virtual table); the
+        // checked build allows that, the shipped one never.
+        for (long call :
+             std::initializer_list<long>{SYS_read, SYS_readv, SYS_write, SYS_writev, SYS_pipe2}) {
+            filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(call), 0, 1));
+            filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+        }
+    }
     // Its input only from standard input, its output only to standard output and error.
     for (long call : {SYS_read, SYS_readv})
         AllowWithArgument(filter, call, 0, {STDIN_FILENO});
@@ -319,7 +330,7 @@ std::string ReadWorkerInput(size_t maxBytes)
 bool CloseWorkerToFiles()
 {
     close_range(STDERR_FILENO + 1, ~0U, 0);
-    SetLimit(RLIMIT_NOFILE, 3);
+    SetLimit(RLIMIT_NOFILE, SanitizerBuild() ? 8 : 3);
     std::vector<sock_filter> filter = WorkerFilter();
     const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&

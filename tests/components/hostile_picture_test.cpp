@@ -269,7 +269,9 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
             EXPECT_EQ(report.result, c.result);
         EXPECT_LT(report.milliseconds, 10'000);
         EXPECT_LT(report.megabytes, 300) << report.megabytes;
+#if !defined(__SANITIZE_ADDRESS__)  // shadow memory counts as resident there
         EXPECT_LT(report.workerMegabytes, 400) << report.workerMegabytes;
+#endif
         std::printf("%-22s %c %6ld ms %5ld MB, worker %5ld MB\n", c.name, report.result,
                     report.milliseconds, report.megabytes, report.workerMegabytes);
     }

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
@@ -55,6 +57,10 @@ std::string MetafileProblemText(MetafileProblem problem, MetafileKind kind)
         return "the " + name + " records are damaged";
     case MetafileProblem::OutOfMemory:
         return "not enough memory for the drawing";
+    case MetafileProblem::TooComplex:
+        return "the drawing is too complex to show";
+    case MetafileProblem::NotDrawn:
+        return "the drawing could not be rendered";
     case MetafileProblem::Unsafe:
         return "the " + name + " converter could not be shut off from other files";
     case MetafileProblem::ConverterFailed:
@@ -83,35 +89,56 @@ MetafileDrawing MetafileConverter::convert(const QByteArray& bytes)
     return kind_ == MetafileKind::Enhanced ? ConvertEmf(bytes) : wmf_->converter.convert(bytes);
 }
 
-QImage RenderMetafileDrawing(const MetafileDrawing& drawing, MetafileKind kind,
-                             const std::string& path)
+QSize MetafileDrawnSize(QSize natural, QSize showSize)
 {
-    if (drawing.problem != MetafileProblem::None)
-        ThrowLoadError(path, MetafileProblemText(drawing.problem, kind));
-    const QSize size = drawing.size;
-    CheckPictureSize(path, size.width(), size.height());
+    if (natural.isEmpty())
+        return natural;
+    double scale = 1.0;
+    if (showSize.isValid() && !showSize.isEmpty())
+        scale = std::min(1.0, std::max(double(showSize.width()) / natural.width(),
+                                       double(showSize.height()) / natural.height()));
+    const double longest = std::max(natural.width(), natural.height()) * scale;
+    if (longest > kMaxMetafileDrawnSide)
+        scale *= kMaxMetafileDrawnSide / longest;
+    const auto side = [scale](int length) {
+        return std::clamp(int(std::lround(length * scale)), 1, kMaxMetafileDrawnSide);
+    };
+    return QSize(side(natural.width()), side(natural.height()));
+}
+
+MetafileProblem DrawMetafile(const MetafileDrawing& drawing, QSize size, QImage* image)
+{
     bool tooComplex = false;
     const QByteArray svg = SanitizeSvg(drawing.svg, &tooComplex);
     if (tooComplex)
-        ThrowLoadError(path, "the drawing is too complex to show");
+        return MetafileProblem::TooComplex;
     QSvgRenderer renderer(svg);
     if (svg.isEmpty() || !renderer.isValid())
-        ThrowLoadError(path, "the drawing could not be rendered");
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        ThrowLoadError(path, "not enough memory for the picture");
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+        return MetafileProblem::NotDrawn;
+    *image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (image->isNull())
+        return MetafileProblem::OutOfMemory;
+    image->fill(Qt::transparent);
+    QPainter painter(image);
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return image;
+    return MetafileProblem::None;
 }
 
-QImage RenderMetafileInProcess(const QByteArray& bytes, MetafileKind kind, const std::string& path)
+QImage RenderMetafileInProcess(const QByteArray& bytes, MetafileKind kind, const std::string& path,
+                               QSize showSize)
 {
-    const MetafileProblem problem = CheckMetafileRecords(bytes, kind);
+    MetafileProblem problem = CheckMetafileRecords(bytes, kind);
     if (problem != MetafileProblem::None)
         ThrowLoadError(path, MetafileProblemText(problem, kind));
     MetafileConverter converter(kind, bytes);
-    return RenderMetafileDrawing(converter.convert(bytes), kind, path);
+    const MetafileDrawing drawing = converter.convert(bytes);
+    if (drawing.problem != MetafileProblem::None)
+        ThrowLoadError(path, MetafileProblemText(drawing.problem, kind));
+    CheckPictureSize(path, drawing.size.width(), drawing.size.height());
+    QImage image;
+    problem = DrawMetafile(drawing, MetafileDrawnSize(drawing.size, showSize), &image);
+    if (problem != MetafileProblem::None)
+        ThrowLoadError(path, MetafileProblemText(problem, kind));
+    return image;
 }

@@ -1,10 +1,13 @@
 #pragma once
-// Windows metafiles (drawings, not pixels) rendered to pixels at their natural size: enhanced
-// metafiles through libemf2svg, old-style metafiles through libwmf, both as SVG drawn by Qt SVG.
-// The records are walked first, so that a cut-off or inflated file is refused before a converter
-// sees it. The converters are C parsers with a history of faults, so they run in a worker process
-// of their own (metafile_sandbox.cpp) that cannot read any file, and what they write is cleaned of
-// everything but drawing (svg_sanitizer.h) before Qt SVG reads it.
+// Windows metafiles (drawings, not pixels) rendered to pixels: enhanced metafiles through
+// libemf2svg, old-style metafiles through libwmf, both as SVG drawn by Qt SVG, at their natural
+// size or smaller when they will be shown smaller. The records are walked first, so that a cut-off
+// or inflated file is refused before a converter sees it. The converters are C parsers with a
+// history of faults, and a drawing can ask for any amount of painting (one element drawn again
+// and again through references), so conversion and drawing both run in a worker process of their
+// own (metafile_sandbox.cpp) that cannot read any file and has its memory and time bounded; what
+// the converters write is cleaned of everything but drawing (svg_sanitizer.h) before Qt SVG reads
+// it.
 
 #include <QByteArray>
 #include <QImage>
@@ -28,8 +31,18 @@ enum class MetafileProblem : uint8_t {
     Damaged,
     ConverterFailed,
     OutOfMemory,
-    Unsafe,  // the worker could not be shut off from files, or broke its own limits
+    TooComplex,  // more drawing than the cleaner lets through
+    NotDrawn,    // nothing Qt SVG could draw
+    Unsafe,      // the worker could not be shut off from files, or broke its own limits
 };
+
+// The longest side a metafile is drawn at: a 4K screen's width, rounded up.
+inline constexpr int kMaxMetafileDrawnSide = 4096;
+
+// The size a drawing of the given natural size is drawn at: natural, reduced (aspect kept) to
+// the smallest size that still covers showSize when one is given, and then to fit within
+// kMaxMetafileDrawnSide a side; never below 1 pixel a side.
+QSize MetafileDrawnSize(QSize natural, QSize showSize);
 
 // The reason shown to the user for a problem with a metafile of that kind.
 std::string MetafileProblemText(MetafileProblem problem, MetafileKind kind);
@@ -64,16 +77,16 @@ private:
     std::unique_ptr<Wmf> wmf_;
 };
 
-// Renders a metafile on a transparent background at its natural size, converting it in a worker
-// process; stopped by `stop`. Throws PictureError naming the file.
+// Renders a metafile on a transparent background at MetafileDrawnSize(natural size, showSize),
+// converting and drawing it in a worker process; a requested stop kills the worker at once.
+// Throws PictureError naming the file.
 QImage RenderMetafile(const QByteArray& bytes, MetafileKind kind, const std::string& path,
-                      std::stop_token stop = {});
+                      QSize showSize = QSize(), std::stop_token stop = {});
 
 // The same in this process: for fuzzing and for measuring what the worker costs. Not for files
 // from outside.
-QImage RenderMetafileInProcess(const QByteArray& bytes, MetafileKind kind, const std::string& path);
+QImage RenderMetafileInProcess(const QByteArray& bytes, MetafileKind kind, const std::string& path,
+                               QSize showSize = QSize());
 
-// The converter's SVG, cleaned, drawn over a transparent picture of the given size. Throws
-// PictureError naming the file.
-QImage RenderMetafileDrawing(const MetafileDrawing& drawing, MetafileKind kind,
-                             const std::string& path);
+// The converter's SVG, cleaned, drawn over a transparent picture of the given size into *image.
+MetafileProblem DrawMetafile(const MetafileDrawing& drawing, QSize size, QImage* image);

@@ -13,6 +13,7 @@ namespace {
 
 constexpr uint32_t kHeaderRecord = 1;
 constexpr uint32_t kEndOfFileRecord = 14;
+constexpr uint32_t kCreateFontRecord = 82;      // EMR_EXTCREATEFONTINDIRECTW
 constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr qsizetype kHeaderMinimum = 88;
 
@@ -57,6 +58,33 @@ MetafileProblem CheckEmfRecords(const QByteArray& bytes)
         at += size;
     }
     return MetafileProblem::Truncated;
+}
+
+QStringList EmfFaceNames(const QByteArray& bytes)
+{
+    // The face name: 32 UTF-16 characters at the end of the record's LOGFONTW, to the first zero.
+    constexpr qsizetype kFaceAt = 40, kFaceCharacters = 32;
+    QStringList faces;
+    if (CheckEmfRecords(bytes) != MetafileProblem::None)
+        return faces;
+    for (qsizetype at = 0; at + 8 <= bytes.size(); at += U32(bytes, at + 4)) {
+        const uint32_t type = U32(bytes, at);
+        if (type == kEndOfFileRecord)
+            break;
+        if (type != kCreateFontRecord || U32(bytes, at + 4) < kFaceAt + 2 * kFaceCharacters)
+            continue;
+        QString face;
+        for (qsizetype i = 0; i < kFaceCharacters; ++i) {
+            const auto unit =
+                static_cast<char16_t>(ReadLittleEndian(bytes, at + kFaceAt + 2 * i, 2));
+            if (unit == 0)
+                break;
+            face.append(QChar(unit));
+        }
+        if (!faces.contains(face))
+            faces.append(face);
+    }
+    return faces;
 }
 
 QSize EmfNaturalSize(const QByteArray& bytes)

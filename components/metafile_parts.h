@@ -6,14 +6,18 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QStringList>
 
 MetafileProblem CheckEmfRecords(const QByteArray& bytes);
 QSize EmfNaturalSize(const QByteArray& bytes);
+// The face names the font records ask for, each once.
+QStringList EmfFaceNames(const QByteArray& bytes);
 MetafileDrawing ConvertEmf(const QByteArray& bytes);
 
 MetafileProblem CheckWmfRecords(const QByteArray& bytes);
 // True when the records create a font, so the converter needs font files.
 bool WmfHasText(const QByteArray& bytes);
+QStringList WmfFaceNames(const QByteArray& bytes);
 
 struct _wmfAPI;
 

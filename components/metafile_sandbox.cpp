@@ -1,18 +1,30 @@
-// Metafile conversion in a worker process. The worker is this same executable started with a
-// hidden switch; it is recognised here, before main() runs, so every program that can load a
-// metafile (the saver, the tests, the fuzzers, the benchmarks) can also be its own worker.
+// Metafile conversion and drawing in a worker process. The worker is this same executable
+// started with a hidden switch; it is recognised here, before main() runs, so every program that
+// can load a metafile (the saver, the tests, the fuzzers, the benchmarks) can also be its own
+// worker.
 //
-// The worker reads the metafile, lets the converter read its font and character-set files, then
-// closes itself to files (platform/sandbox.h) before the converter parses a byte of the
-// metafile. It answers with one byte 'O', the natural size as two 32-bit numbers and the SVG; or
-// 'E' and one MetafileProblem byte.
+// The worker reads the metafile and the size it will be shown at, lets the converter read its
+// font and character-set files and Qt load the font faces the drawing may ask for, then closes
+// itself to files (platform/sandbox.h) before the converter parses a byte of the metafile. It
+// draws the cleaned SVG itself, so that its memory and processor limits bound the drawing too: a
+// drawing that repeats one element through thousands of references costs the worker, never the
+// caller. It answers with one byte 'O', the natural size and the drawn size as 32-bit numbers
+// and the drawn pixels (32-bit premultiplied, row after row); or 'E' and one MetafileProblem byte.
 
 #include "components/metafile.h"
+#include "components/metafile_parts.h"
 #include "components/picture_limits.h"
 #include "platform/sandbox.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QRawFont>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -20,15 +32,19 @@ namespace {
 
 constexpr char kWorkerSwitch[] = "--tarnik-metafile-worker";
 
-// Far more than any real drawing needs; a drawing that needs more is refused.
+constexpr size_t kAnswerHeaderBytes = 17;
+
+// Far more than any real drawing needs, and within what a picture may cost: a few seconds and a
+// few hundred megabytes. A drawing that needs more is refused.
 SandboxLimits WorkerLimits()
 {
     SandboxLimits limits;
-    limits.memoryBytes = rlim_t{1} << 30;
-    limits.cpuSeconds = 5;
-    limits.wallMilliseconds = 8000;
-    limits.maxInputBytes = size_t(kMaxPictureFileBytes) + 1;
-    limits.maxOutputBytes = size_t{32} << 20;
+    limits.memoryBytes = rlim_t{384} << 20;
+    limits.cpuSeconds = 2;
+    limits.wallMilliseconds = 2500;
+    limits.maxInputBytes = size_t(kMaxPictureFileBytes) + 9;
+    limits.maxOutputBytes =
+        kAnswerHeaderBytes + size_t(kMaxMetafileDrawnSide) * kMaxMetafileDrawnSide * 4;
     return limits;
 }
 
@@ -57,19 +73,57 @@ uint32_t TakeNumber(const std::string& in, size_t at)
     Answer(std::string("E") + static_cast<char>(problem));
 }
 
+// Qt draws text only under a QGuiApplication, and reads a font face from its file the first
+// time it draws with it. The worker makes an off-screen application and loads, in every style,
+// the faces of the families the drawing's font records name and of the families libwmf writes
+// and Qt falls back to, and the faces those fall back to for Chinese; the faces stay loaded for
+// the worker's life, so drawing text later needs no file.
+void PrepareDrawing(MetafileKind kind, const QByteArray& bytes)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "tarnik-metafile-worker";
+    static char* argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);  // lives as long as the worker
+    // Text may also be drawn in a stock font, with no font record at all.
+    QStringList families =
+        kind == MetafileKind::Enhanced ? EmfFaceNames(bytes) : WmfFaceNames(bytes);
+    families << "Times"
+             << "Helvetica"
+             << "Courier"
+             << "Symbol"
+             << "serif"
+             << "sans-serif"
+             << "monospace";
+    static auto* const kept = new std::vector<QRawFont>;
+    for (const QString& family : families) {
+        for (int style = 0; style < 4; ++style) {
+            QFont font(family);
+            font.setItalic(style & 1);
+            font.setBold(style & 2);
+            font.setPixelSize(16);
+            kept->push_back(QRawFont::fromFont(font));
+            kept->push_back(QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese));
+        }
+    }
+}
+
 [[noreturn]] void RunWorker()
 {
     const SandboxLimits limits = WorkerLimits();
     LimitWorker(limits);
     const std::string input = ReadWorkerInput(limits.maxInputBytes);
-    if (input.empty() || input.size() > limits.maxInputBytes)
+    if (input.size() < 9 || input.size() > limits.maxInputBytes)
         AnswerProblem(MetafileProblem::NotValid);
     const auto kind = static_cast<MetafileKind>(input[0]);
     if (kind != MetafileKind::Enhanced && kind != MetafileKind::Windows)
         AnswerProblem(MetafileProblem::NotValid);
-    const QByteArray bytes = QByteArray::fromRawData(input.data() + 1, qsizetype(input.size() - 1));
+    const QSize showSize(int(std::min<uint32_t>(TakeNumber(input, 1), kMaxPictureSide)),
+                         int(std::min<uint32_t>(TakeNumber(input, 5), kMaxPictureSide)));
+    const QByteArray bytes = QByteArray::fromRawData(input.data() + 9, qsizetype(input.size() - 9));
 
     MetafileConverter converter(kind, bytes);
+    PrepareDrawing(kind, bytes);
     if (!CloseWorkerToFiles())
         AnswerProblem(MetafileProblem::Unsafe);
     const MetafileDrawing drawing = converter.convert(bytes);
@@ -78,7 +132,23 @@ uint32_t TakeNumber(const std::string& in, size_t at)
     std::string answer = "O";
     PutNumber(answer, uint32_t(drawing.size.width()));
     PutNumber(answer, uint32_t(drawing.size.height()));
-    answer.append(drawing.svg.constData(), size_t(drawing.svg.size()));
+    if (!FitsPictureLimits(drawing.size.width(), drawing.size.height())) {
+        // The caller names the size it refuses.
+        PutNumber(answer, 0);
+        PutNumber(answer, 0);
+        Answer(answer);
+    }
+    QImage image;
+    const MetafileProblem problem =
+        DrawMetafile(drawing, MetafileDrawnSize(drawing.size, showSize), &image);
+    if (problem != MetafileProblem::None)
+        AnswerProblem(problem);
+    PutNumber(answer, uint32_t(image.width()));
+    PutNumber(answer, uint32_t(image.height()));
+    answer.reserve(answer.size() + size_t(image.sizeInBytes()));
+    for (int y = 0; y < image.height(); ++y)
+        answer.append(reinterpret_cast<const char*>(image.constScanLine(y)),
+                      size_t(image.width()) * 4);
     Answer(answer);
 }
 
@@ -93,7 +163,7 @@ __attribute__((constructor)) void RunWorkerWhenAsked(int argc, char** argv, char
 }  // namespace
 
 QImage RenderMetafile(const QByteArray& bytes, MetafileKind kind, const std::string& path,
-                      std::stop_token stop)
+                      QSize showSize, std::stop_token stop)
 {
     if (stop.stop_requested())
         ThrowLoadError(path, "decoding was stopped");
@@ -102,8 +172,11 @@ QImage RenderMetafile(const QByteArray& bytes, MetafileKind kind, const std::str
         ThrowLoadError(path, MetafileProblemText(problem, kind));
 
     std::string input(1, static_cast<char>(kind));
+    const bool shown = showSize.isValid() && !showSize.isEmpty();
+    PutNumber(input, shown ? uint32_t(showSize.width()) : 0);
+    PutNumber(input, shown ? uint32_t(showSize.height()) : 0);
     input.append(bytes.constData(), size_t(bytes.size()));
-    const SandboxRun run = RunSandboxedWorker(kWorkerSwitch, input, WorkerLimits());
+    const SandboxRun run = RunSandboxedWorker(kWorkerSwitch, input, WorkerLimits(), stop);
     const std::string name = kind == MetafileKind::Enhanced ? "EMF" : "WMF";
     switch (run.outcome) {
     case SandboxRun::Outcome::Finished:
@@ -114,26 +187,43 @@ QImage RenderMetafile(const QByteArray& bytes, MetafileKind kind, const std::str
         ThrowLoadError(path, "the " + name + " drawing is too large to convert");
     case SandboxRun::Outcome::CouldNotStart:
         ThrowLoadError(path, "the " + name + " converter could not start (" + run.output + ")");
+    case SandboxRun::Outcome::Stopped:
+        ThrowLoadError(path, "loading was stopped");
     case SandboxRun::Outcome::Crashed:
+        // The processor-time and memory limits end a drawing that asks for too much.
+        ThrowLoadError(path, "the " + name + " drawing is too large or complex to convert");
     case SandboxRun::Outcome::Failed:
         ThrowLoadError(path, "the " + name + " converter failed on this file");
     }
     if (stop.stop_requested())
         ThrowLoadError(path, "decoding was stopped");
     const std::string& answer = run.output;
-    MetafileDrawing drawing;
     if (answer.size() == 2 && answer[0] == 'E') {
         const auto code = static_cast<MetafileProblem>(answer[1]);
-        drawing.problem = code > MetafileProblem::None && code <= MetafileProblem::Unsafe
-                              ? code
-                              : MetafileProblem::ConverterFailed;
-    } else if (answer.size() >= 9 && answer[0] == 'O') {
-        const auto side = [](uint32_t value) { return int(std::min<uint32_t>(value, 1u << 30)); };
-        drawing.size = QSize(side(TakeNumber(answer, 1)), side(TakeNumber(answer, 5)));
-        // Read in place: the answer outlives the drawing.
-        drawing.svg = QByteArray::fromRawData(answer.data() + 9, qsizetype(answer.size() - 9));
-    } else {
-        drawing.problem = MetafileProblem::ConverterFailed;
+        ThrowLoadError(path, MetafileProblemText(
+                                 code > MetafileProblem::None && code <= MetafileProblem::Unsafe
+                                     ? code
+                                     : MetafileProblem::ConverterFailed,
+                                 kind));
     }
-    return RenderMetafileDrawing(drawing, kind, path);
+    if (answer.size() < kAnswerHeaderBytes || answer[0] != 'O')
+        ThrowLoadError(path, MetafileProblemText(MetafileProblem::ConverterFailed, kind));
+    const auto side = [&answer](size_t at) {
+        return int(std::min<uint32_t>(TakeNumber(answer, at), 1u << 30));
+    };
+    const QSize natural(side(1), side(5));
+    CheckPictureSize(path, natural.width(), natural.height());
+    // The worker draws at the size asked, never larger, and sends every pixel of it.
+    const QSize drawn(side(9), side(13));
+    if (drawn != MetafileDrawnSize(natural, showSize) ||
+        answer.size() != kAnswerHeaderBytes + size_t(drawn.width()) * size_t(drawn.height()) * 4)
+        ThrowLoadError(path, MetafileProblemText(MetafileProblem::ConverterFailed, kind));
+    QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        ThrowLoadError(path, "not enough memory for the picture");
+    const size_t rowBytes = size_t(drawn.width()) * 4;
+    for (int y = 0; y < drawn.height(); ++y)
+        std::memcpy(image.scanLine(y), answer.data() + kAnswerHeaderBytes + rowBytes * size_t(y),
+                    rowBytes);
+    return image;
 }

@@ -60,7 +60,21 @@ struct WmfLayout {
     uint32_t mapMode = 0;
     std::optional<QPointF> windowOrigin, windowExtent, viewportOrigin, viewportExtent;
     bool text = false;
+    QStringList faces;
 };
+
+// The face name of a font record: up to 32 bytes from the 18th of its parameters, to the first
+// zero byte.
+QString FaceName(const QByteArray& bytes, qsizetype params, qsizetype end)
+{
+    constexpr qsizetype kFaceAt = 18, kFaceBytes = 32;
+    const qsizetype from = params + kFaceAt;
+    if (from >= end)
+        return {};
+    QByteArray face = bytes.mid(from, std::min(kFaceBytes, end - from));
+    face.truncate(face.indexOf('\0') < 0 ? face.size() : face.indexOf('\0'));
+    return QString::fromLatin1(face);
+}
 
 // Walks every record, as CheckWmfRecords describes, and notes the layout on the way.
 MetafileProblem WalkRecords(const QByteArray& bytes, WmfLayout* layout)
@@ -110,6 +124,7 @@ MetafileProblem WalkRecords(const QByteArray& bytes, WmfLayout* layout)
                 break;
             case kCreateFontIndirect:
                 layout->text = true;
+                layout->faces.append(FaceName(bytes, params, at + qsizetype(recordBytes)));
                 break;
             default:
                 break;
@@ -251,6 +266,14 @@ bool WmfHasText(const QByteArray& bytes)
 {
     WmfLayout layout;
     return WalkRecords(bytes, &layout) == MetafileProblem::None && layout.text;
+}
+
+QStringList WmfFaceNames(const QByteArray& bytes)
+{
+    WmfLayout layout;
+    WalkRecords(bytes, &layout);
+    layout.faces.removeDuplicates();
+    return layout.faces;
 }
 
 WmfConverter::WmfConverter(bool preloadFonts)

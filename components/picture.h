@@ -23,7 +23,8 @@ public:
 // A loaded picture: its pixels, what kind of file it came from, and (for JPEG) the file's bytes.
 struct Picture {
     PictureKind kind = PictureKind::None;
-    QImage image;  // decoded pixels; metafiles rendered at their natural size
+    QImage image;  // decoded pixels; metafiles rendered at their natural size or, given a size
+                   // to show them at, the smallest that covers it (see MetafileDrawnSize)
     QByteArray
         sourceBytes;  // the file's bytes as loaded (JPEG is written back from these unchanged);
                       // kept only for JPEG, empty for the other kinds
@@ -35,9 +36,10 @@ struct Picture {
 // already: every report of a skipped picture says which file it was.
 std::string MessageNamingFile(const PictureError& error, const std::string& path);
 
-// Loads by extension; showSize, when valid, lets a large JPEG, PNG or icon decode at a reduced
-// size that still covers showSize. The decode ends with a PictureError soon after `stop` is
-// requested, or when it has taken kMaxDecodeTime of processor time. Throws PictureError.
+// Loads by extension; showSize, when valid, lets a large JPEG, PNG or icon decode, and a metafile
+// draw, at a reduced size that still covers showSize. The decode ends with a PictureError soon
+// after `stop` is requested, or when it has taken kMaxDecodeTime of processor time. Throws
+// PictureError.
 Picture LoadPicture(const std::string& path, QSize showSize = QSize(), std::stop_token stop = {});
 
 // The longest side a texture is kept at: a label is never drawn larger than this.

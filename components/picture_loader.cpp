@@ -130,7 +130,7 @@ Picture DecodePicture(const QByteArray& bytes, const std::string& extension,
     case PictureKind::Metafile:
         picture.image = RenderMetafile(
             bytes, extension == "emf" ? MetafileKind::Enhanced : MetafileKind::Windows, path,
-            watch.stopToken());
+            showSize, watch.stopToken());
         break;
     default:
         picture.image = DecodeWithQt(bytes, extension.c_str(), path, showSize, watch);

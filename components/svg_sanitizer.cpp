@@ -9,8 +9,10 @@ namespace {
 
 constexpr int kMaxDepth = 256;
 
-const QString kSvgNamespace = QStringLiteral("http://www.w3.org/2000/svg");
-const QString kXlinkNamespace = QStringLiteral("http://www.w3.org/1999/xlink");
+// Constant-initialised: the metafile worker cleans its drawing before main() runs, when objects
+// that need a constructor may not have been made yet.
+constexpr QStringView kSvgNamespace = u"http://www.w3.org/2000/svg";
+constexpr QStringView kXlinkNamespace = u"http://www.w3.org/1999/xlink";
 
 // The elements libemf2svg and libwmf write; everything else goes with its content.
 bool IsDrawingElement(QStringView name)
@@ -91,7 +93,7 @@ bool WriteAttributes(QXmlStreamWriter& out, QStringView element,
                 element == u"image" ? IsEmbeddedPicture(value) : IsLocalReference(value);
             if (!safe)
                 return false;
-            kept.append(kXlinkNamespace, "href", value.toString());
+            kept.append(kXlinkNamespace.toString(), "href", value.toString());
             continue;
         }
         const QStringView name = attribute.qualifiedName();
@@ -143,8 +145,8 @@ QByteArray SanitizeSvg(const QByteArray& svg, bool* tooComplex)
                 if (name != u"svg" || !known)
                     break;
                 out.writeStartDocument();
-                out.writeDefaultNamespace(kSvgNamespace);
-                out.writeNamespace(kXlinkNamespace, "xlink");
+                out.writeDefaultNamespace(kSvgNamespace.toString());
+                out.writeNamespace(kXlinkNamespace.toString(), "xlink");
                 rooted = true;
             }
             if (!known || depth >= kMaxDepth ||

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -68,8 +70,11 @@ int ReapChild(pid_t pid, Clock::time_point deadline, bool* killed)
 // Sends the input and collects the output on one socket, both bounded by the deadline; sending
 // and receiving interleave, so a worker that answers before reading everything cannot stall us.
 SandboxRun::Outcome Exchange(int socket, std::string_view input, const SandboxLimits& limits,
-                             Clock::time_point deadline, std::string& output)
+                             Clock::time_point deadline, const std::stop_token& stop,
+                             std::string& output)
 {
+    // How long one wait may last before a request to stop is looked at.
+    constexpr int kStopCheckMilliseconds = 20;
     size_t sent = 0;
     bool writing = true;
     if (input.empty()) {
@@ -78,15 +83,17 @@ SandboxRun::Outcome Exchange(int socket, std::string_view input, const SandboxLi
     }
     char buffer[65536];
     for (;;) {
+        if (stop.stop_requested())
+            return SandboxRun::Outcome::Stopped;
         pollfd poller{socket, short(POLLIN | (writing ? POLLOUT : 0)), 0};
         const int wait = MillisecondsLeft(deadline);
         if (wait == 0)
             return SandboxRun::Outcome::TimedOut;
-        const int ready = poll(&poller, 1, wait);
-        if (ready < 0 && errno == EINTR)
+        const int ready = poll(&poller, 1, std::min(wait, kStopCheckMilliseconds));
+        if ((ready < 0 && errno == EINTR) || ready == 0)
             continue;
-        if (ready <= 0)
-            return ready == 0 ? SandboxRun::Outcome::TimedOut : SandboxRun::Outcome::Crashed;
+        if (ready < 0)
+            return SandboxRun::Outcome::Crashed;
         if (writing && (poller.revents & (POLLOUT | POLLERR | POLLHUP))) {
             const ssize_t n =
                 send(socket, input.data() + sent, std::min<size_t>(input.size() - sent, 1 << 20),
@@ -136,9 +143,25 @@ void SetLimit(int resource, rlim_t value)
     setrlimit(resource, &limit);
 }
 
-// The system calls a worker may make once it is closed to files: memory, its three standard
-// descriptors, time, and ending. Everything else fails with EACCES; memory can never be made
-// executable.
+// Appends a rule for one system call whose argument `argument` must be one of `values`: allowed
+// then, refused with EACCES otherwise. Other calls skip the rule with the call's number still
+// loaded.
+void AllowWithArgument(std::vector<sock_filter>& filter, long call, int argument,
+                       const std::vector<uint32_t>& values)
+{
+    const auto count = uint8_t(values.size());
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(call), 0, uint8_t(count + 3)));
+    filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+                              uint32_t(offsetof(seccomp_data, args) + 8 * size_t(argument))));
+    for (uint8_t i = 0; i < count; ++i)
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, values[i], uint8_t(count - i), 0));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EACCES & SECCOMP_RET_DATA)));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+}
+
+// The system calls a worker may make once it is closed to files: memory, reading its input and
+// writing its output and error, threads of its own, time, and ending. Everything else fails with
+// EACCES; memory can never be made executable nor mapped from a descriptor.
 std::vector<sock_filter> WorkerFilter()
 {
 #if defined(__x86_64__)
@@ -149,33 +172,12 @@ std::vector<sock_filter> WorkerFilter()
 #error "no system-call filter for this architecture"
 #endif
     const std::vector<long> allowed = {
-        SYS_read,
-        SYS_write,
-        SYS_readv,
-        SYS_writev,
-        SYS_close,
-        SYS_fstat,
-        SYS_lseek,
-        SYS_munmap,
-        SYS_mremap,
-        SYS_brk,
-        SYS_madvise,
-        SYS_rt_sigreturn,
-        SYS_rt_sigprocmask,
-        SYS_exit,
-        SYS_exit_group,
-        SYS_futex,
-        SYS_getpid,
-        SYS_gettid,
-        SYS_clock_gettime,
-        SYS_gettimeofday,
-        SYS_sched_yield,
-        SYS_getrandom,
-        SYS_restart_syscall,
-        SYS_nanosleep,
-        SYS_clock_nanosleep,
-        SYS_getrusage,
-        SYS_sigaltstack,
+        SYS_close,     SYS_fstat,           SYS_munmap,          SYS_mremap,
+        SYS_brk,       SYS_madvise,         SYS_rt_sigreturn,    SYS_rt_sigprocmask,
+        SYS_exit,      SYS_exit_group,      SYS_futex,           SYS_getpid,
+        SYS_gettid,    SYS_clock_gettime,   SYS_gettimeofday,    SYS_sched_yield,
+        SYS_getrandom, SYS_restart_syscall, SYS_nanosleep,       SYS_clock_nanosleep,
+        SYS_getrusage, SYS_sigaltstack,     SYS_set_robust_list, SYS_rseq,
     };
     const auto denied = SECCOMP_RET_ERRNO | (EACCES & SECCOMP_RET_DATA);
     std::vector<sock_filter> filter = {
@@ -193,18 +195,50 @@ std::vector<sock_filter> WorkerFilter()
         filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(call), 0, 1));
         filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     }
+    if (SanitizerBuild()) {
+        // The sanitizers test whether memory can be read by writing it into a pipe of their own
+        // (the undefined-behaviour checker does so on every call through a virtual table); the
+        // checked build allows that, the shipped one never.
+        for (long call :
+             std::initializer_list<long>{SYS_read, SYS_readv, SYS_write, SYS_writev, SYS_pipe2}) {
+            filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(call), 0, 1));
+            filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+        }
+    }
+    // Its input only from standard input, its output only to standard output and error.
+    for (long call : {SYS_read, SYS_readv})
+        AllowWithArgument(filter, call, 0, {STDIN_FILENO});
+    for (long call : {SYS_write, SYS_writev})
+        AllowWithArgument(filter, call, 0, {STDOUT_FILENO, STDERR_FILENO});
     // Signals only to itself, so that abort() and raise() work.
     filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(SYS_tgkill), 0, 4));
     filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
     filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(getpid()), 0, 1));
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)));
-    // mmap and mprotect only without PROT_EXEC.
-    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(SYS_mmap), 1, 0));
-    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(SYS_mprotect), 0, 3));
+    // Threads, not processes: Qt's drawing hands large pictures to a pool of threads. clone3
+    // cannot be checked (its flags are in memory), so it reports itself missing and the C
+    // library falls back to clone.
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(SYS_clone3), 0, 1));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)));
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(SYS_clone), 0, 4));
+    filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])));
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, CLONE_THREAD, 1, 0));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, denied));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    // mprotect only without PROT_EXEC; mmap only of fresh memory, without PROT_EXEC.
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(SYS_mprotect), 0, 4));
     filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])));
     filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, PROT_EXEC, 1, 0));
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, denied));
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, uint32_t(SYS_mmap), 0, 6));
+    filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])));
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, PROT_EXEC, 3, 0));
+    filter.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[3])));
+    filter.push_back(BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, MAP_ANONYMOUS, 0, 1));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, denied));
     filter.push_back(BPF_STMT(BPF_RET | BPF_K, denied));
     return filter;
 }
@@ -212,7 +246,7 @@ std::vector<sock_filter> WorkerFilter()
 }  // namespace
 
 SandboxRun RunSandboxedWorker(const char* workerSwitch, std::string_view input,
-                              const SandboxLimits& limits)
+                              const SandboxLimits& limits, std::stop_token stop)
 {
     SandboxRun run;
     const Clock::time_point deadline =
@@ -228,6 +262,10 @@ SandboxRun RunSandboxedWorker(const char* workerSwitch, std::string_view input,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, theirs.fd, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, theirs.fd, STDOUT_FILENO);
+    // Nothing else of ours: not our standard error (a terminal or log it could read or rewrite),
+    // not a descriptor some library left open without close-on-exec.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     char program[] = "/proc/self/exe";
     std::string argument = workerSwitch;
     char* argv[] = {program, argument.data(), nullptr};
@@ -241,7 +279,7 @@ SandboxRun RunSandboxedWorker(const char* workerSwitch, std::string_view input,
     close(theirs.fd);
     theirs.fd = -1;
 
-    run.outcome = Exchange(ours.fd, input, limits, deadline, run.output);
+    run.outcome = Exchange(ours.fd, input, limits, deadline, stop, run.output);
     close(ours.fd);
     ours.fd = -1;
     bool killed = false;
@@ -291,9 +329,8 @@ std::string ReadWorkerInput(size_t maxBytes)
 
 bool CloseWorkerToFiles()
 {
-    for (int fd = 3; fd < 1024; ++fd)
-        close(fd);
-    SetLimit(RLIMIT_NOFILE, 3);
+    close_range(STDERR_FILENO + 1, ~0U, 0);
+    SetLimit(RLIMIT_NOFILE, SanitizerBuild() ? 8 : 3);
     std::vector<sock_filter> filter = WorkerFilter();
     const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&

@@ -6,6 +6,7 @@
 // handled by whoever owns it (see components/metafile_sandbox.cpp).
 
 #include <cstddef>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,7 @@ struct SandboxRun {
         TimedOut,        // still running at the wall-clock limit; killed
         OutputTooLarge,  // wrote more than maxOutputBytes; killed
         CouldNotStart,   // no process could be made (reason in output)
+        Stopped,         // the caller asked to stop; killed
     };
     Outcome outcome = Outcome::CouldNotStart;
     std::string output;
@@ -38,9 +40,12 @@ struct SandboxRun {
 
 // Starts this executable (/proc/self/exe, so a copy of the binary alone in any folder works) as
 // `argv[0] workerSwitch`, sends it `input`, collects what it writes and waits for it, never
-// longer than limits.wallMilliseconds. Safe to call from any thread.
+// longer than limits.wallMilliseconds, and kills it within a few tens of milliseconds once `stop`
+// is requested. The worker inherits no descriptor but its socket (as standard input and output);
+// its standard error is /dev/null, so it cannot read or rewrite the caller's terminal or log.
+// Safe to call from any thread.
 SandboxRun RunSandboxedWorker(const char* workerSwitch, std::string_view input,
-                              const SandboxLimits& limits);
+                              const SandboxLimits& limits, std::stop_token stop = {});
 
 // Worker side, in this order: LimitWorker at once, then ReadWorkerInput, then whatever must touch
 // files (fonts, converters' tables), then CloseWorkerToFiles, then the work on the input, then
@@ -54,9 +59,10 @@ void LimitWorker(const SandboxLimits& limits);
 std::string ReadWorkerInput(size_t maxBytes);
 
 // Closes every descriptor but standard input, output and error, and allows from now on only the
-// system calls that computing in memory and writing to those descriptors need: no file can be
-// opened, no process started, no socket made. False when the kernel refused the filter (the
-// worker must then give up rather than go on unguarded).
+// system calls that computing in memory needs, reading standard input and writing standard
+// output and error: no file can be opened or mapped, no process started (threads of its own
+// may), no socket made. False when the kernel refused the filter (the worker must then give up
+// rather than go on unguarded).
 bool CloseWorkerToFiles();
 
 // Writes all of `bytes` to standard output.

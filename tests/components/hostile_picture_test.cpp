@@ -209,13 +209,14 @@ std::string ManyScanJpeg(uint16_t side, int scans)
 }
 
 // What happened in the child: 'R' refused, 'L' loaded, then the milliseconds, the processor
-// milliseconds (the figure a busy machine does not change) and the peak memory growth in
-// megabytes.
+// milliseconds (the figure a busy machine does not change), the peak memory growth in megabytes
+// and the peak of the largest worker process it started.
 struct ChildReport {
     char result = '?';
     long milliseconds = -1;
     long processorMilliseconds = -1;
     long megabytes = -1;
+    long workerMegabytes = -1;
     bool ended = false;
 };
 
@@ -258,14 +259,15 @@ ChildReport LoadInChild(const std::string& path, int secondsAllowed)
         const long milliseconds = long(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - start)
                                            .count());
-        rusage usage{};
+        rusage usage{}, workers{};
         getrusage(RUSAGE_SELF, &usage);
+        getrusage(RUSAGE_CHILDREN, &workers);
         const long grown = std::max(0L, usage.ru_maxrss / 1024 - before);
         const long processor = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
                                (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-        char report[64];
-        const int length = std::snprintf(report, sizeof report, "%c %ld %ld %ld", result,
-                                         milliseconds, processor, grown);
+        char report[96];
+        const int length = std::snprintf(report, sizeof report, "%c %ld %ld %ld %ld", result,
+                                         milliseconds, processor, grown, workers.ru_maxrss / 1024);
         (void)!write(channel[1], report, size_t(length));
         _exit(0);
     }
@@ -282,12 +284,12 @@ ChildReport LoadInChild(const std::string& path, int secondsAllowed)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    char text[64] = {};
+    char text[96] = {};
     (void)!read(channel[0], text, sizeof text - 1);
     close(channel[0]);
     report.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::sscanf(text, "%c %ld %ld %ld", &report.result, &report.milliseconds,
-                &report.processorMilliseconds, &report.megabytes);
+    std::sscanf(text, "%c %ld %ld %ld %ld", &report.result, &report.milliseconds,
+                &report.processorMilliseconds, &report.megabytes, &report.workerMegabytes);
     return report;
 }
 
@@ -339,6 +341,11 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         {"no-data-progressive.jpg", JpegWithoutData(true), 'R'},
         {"no-data-baseline.jpg", JpegWithoutData(false), 'R'},
         {"full-rle.bmp", Bitmap(10'000, 10'000, 8, 1, runs), 'R'},
+        // Drawn as the file asks, the references take hours; the worker's limits end the drawing
+        // or the size drawn keeps it short.
+        {"reference-tree.wmf", ReferenceTreeWmf(9), '*'},
+        // 120 megapixels at its natural size; drawn only as large as the screen needs.
+        {"huge-frame.wmf", QuadrantWmf(true, MapMode::None, 10950, 10950), 'L'},
         {"plain.png", SmallPng(2000, 1000), 'L'},
         {"strip-within.bmp", Bitmap(32'000, 1, 24, 0, std::string(96'000, '\0')), 'L'},
     };
@@ -348,13 +355,17 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         WriteFileBytes(path, c.bytes);
         const ChildReport report = LoadInChild(path, 30);
         ASSERT_TRUE(report.ended) << "the load did not end, or ended the process";
-        std::printf("%-26s %c %6ld ms (%5ld ms processor) %5ld MB\n", c.name, report.result,
-                    report.milliseconds, report.processorMilliseconds, report.megabytes);
+        std::printf("%-26s %c %6ld ms (%5ld ms processor) %5ld MB, worker %5ld MB\n", c.name,
+                    report.result, report.milliseconds, report.processorMilliseconds,
+                    report.megabytes, report.workerMegabytes);
         if (c.result == '*')
             EXPECT_TRUE(report.result == 'L' || report.result == 'R') << report.result;
         else
             EXPECT_EQ(report.result, c.result);
         EXPECT_LT(report.milliseconds, 10'000);
         EXPECT_LT(report.megabytes, 300) << report.megabytes;
+#if !defined(__SANITIZE_ADDRESS__)  // shadow memory counts as resident there
+        EXPECT_LT(report.workerMegabytes, 400) << report.workerMegabytes;
+#endif
     }
 }

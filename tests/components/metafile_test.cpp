@@ -12,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,7 +47,8 @@ TEST(MetafileLayoutTest, QuadrantsLandOnTheirQuarters)
     struct Case {
         const char* name;
         std::string bytes;
-        QSize size;  // invalid: any size will do (the file states none)
+        QSize size;           // invalid: any size will do (the file states none)
+        QSize showSize = {};  // the size it will be shown at; invalid: none given
     };
     const std::vector<Case> cases = {
         {"placeable-default.wmf", QuadrantWmf(true, MapMode::None, 200, 100), {200, 100}},
@@ -75,6 +79,15 @@ TEST(MetafileLayoutTest, QuadrantsLandOnTheirQuarters)
         {"unframed-anisotropic.emf",
          QuadrantEmf(MapMode::Anisotropic, 200, 100, 96, false),
          {200, 100}},
+        // 120 megapixels at its natural size: drawn only as large as covers the screen.
+        {"huge-frame.wmf",
+         QuadrantWmf(true, MapMode::None, 10950, 10950),
+         {1920, 1920},
+         {1920, 1080}},
+        {"huge-frame-wide.emf",
+         QuadrantEmf(MapMode::Text, 16000, 4000),
+         {4096, 1024},
+         {1920, 1080}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +95,7 @@ TEST(MetafileLayoutTest, QuadrantsLandOnTheirQuarters)
         WriteFileBytes(path, c.bytes);
         Picture picture;
         try {
-            picture = LoadPicture(path);
+            picture = LoadPicture(path, c.showSize);
         } catch (const PictureError& error) {
             ADD_FAILURE() << error.what();
             continue;
@@ -119,16 +132,29 @@ bool Dark(QRgb pixel)
     return qAlpha(pixel) > 128 && qGray(pixel) < 100;
 }
 
+// The share of the box around the dark pixels that is dark: glyphs leave most of it light, the
+// solid boxes drawn for a font that could not be read fill it.
+double DarkShareOfItsBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (Dark(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box.isEmpty() ? 0.0 : double(CountPixels(image, Dark)) / (box.width() * box.height());
+}
+
 }  // namespace
 
-// Text needs font files, which the converters read before they are shut off from files: a
-// drawing with text still shows its text.
+// Text needs font files, which the converters and the drawing read before the worker is shut off
+// from files: a drawing with text, Latin or Chinese, still shows its text, not boxes.
 TEST(MetafileWorkerTest, TextStillShows)
 {
     TempDir dir;
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"text.emf", TextEmf(u"Hello", 400, 100, 60)},
         {"text.wmf", TextWmf("Hello", 400, 100, 60)},
+        {"chinese.emf", TextEmf(u"计时器", 400, 100, 60)},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -137,6 +163,7 @@ TEST(MetafileWorkerTest, TextStillShows)
         const QImage image = LoadPicture(path).image;
         EXPECT_EQ(image.size(), QSize(400, 100));
         EXPECT_GT(CountPixels(image, Dark), 200);
+        EXPECT_LT(DarkShareOfItsBox(image), 0.5);
         EXPECT_TRUE(Near(image.pixel(395, 95), qRgb(255, 255, 255)));
     }
 }
@@ -202,4 +229,24 @@ TEST(MetafileWorkerTest, InjectedMarkupShowsNoPixelOfAnotherFile)
         EXPECT_EQ(CountPixels(loaded, isSecret), 0);
         EXPECT_GT(CountPixels(loaded, [](QRgb p) { return qAlpha(p) > 0; }), 0);
     }
+}
+
+// Closing the saver must not wait for a drawing: a requested stop ends the worker at once, and
+// the load fails naming the file.
+TEST(MetafileWorkerTest, AStopEndsTheDrawingAtOnce)
+{
+    const QByteArray bytes = QByteArray::fromStdString(ReferenceTreeWmf(9));
+    std::stop_source source;
+    std::thread stopper([&source] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        source.request_stop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(RenderMetafile(bytes, MetafileKind::Windows, "tree.wmf", QSize(1920, 1080),
+                                source.get_token()),
+                 PictureError);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stopper.join();
+    EXPECT_LT(seconds, 1.5);
 }

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -46,6 +48,16 @@ bool Opens(const std::string& path)
     const std::string argument =
         input.find(' ') == std::string::npos ? std::string() : input.substr(input.find(' ') + 1);
     const bool openedBefore = command == "open" && Opens(argument);
+    // What the worker holds of its parent before it closes itself to files.
+    std::string inherited;
+    if (command == "inherited") {
+        if (fcntl(std::stoi(argument), F_GETFD) >= 0)
+            inherited += "descriptor ";
+        char byte = 0;
+        lseek(STDERR_FILENO, 0, SEEK_SET);
+        if (read(STDERR_FILENO, &byte, 1) == 1)
+            inherited += "error-output";
+    }
     if (!CloseWorkerToFiles())
         _exit(3);
     std::string answer;
@@ -55,6 +67,8 @@ bool Opens(const std::string& path)
         const bool openedAfter = Opens(argument);
         answer = std::string(openedBefore ? "before" : "") + (openedAfter ? " after" : "") +
                  (!openedAfter && errno == EACCES ? " refused" : "");
+    } else if (command == "inherited") {
+        answer = inherited;
     } else if (command == "fork") {
         answer = fork() < 0 ? "refused" : "forked";
     } else if (command == "crash") {
@@ -146,4 +160,46 @@ TEST(SandboxTest, EveryWorkerEndsWithinItsLimits)
             EXPECT_EQ(run.output, c.output);
         }
     }
+}
+
+// The worker gets nothing of the caller's but its input and output: not a descriptor a library
+// left open without close-on-exec, not the standard error it would otherwise share (here a file
+// holding a "log", standing in for a terminal or a log file).
+TEST(SandboxTest, WorkerInheritsNothingButItsSocket)
+{
+    TempDir dir;
+    const std::string file = dir.file("log.txt");
+    WriteFileBytes(file, "the caller's log");
+    const int leaked = open(file.c_str(), O_RDWR);  // no O_CLOEXEC
+    ASSERT_GE(leaked, 0);
+    const int savedError = dup(STDERR_FILENO);
+    dup2(leaked, STDERR_FILENO);
+    SandboxLimits limits = TestLimits();
+    limits.wallMilliseconds = 30'000;
+    const SandboxRun run =
+        RunSandboxedWorker(kTestWorker, "inherited " + std::to_string(leaked), limits);
+    dup2(savedError, STDERR_FILENO);
+    close(savedError);
+    close(leaked);
+    EXPECT_EQ(run.outcome, SandboxRun::Outcome::Finished);
+    EXPECT_EQ(run.output, "");
+}
+
+// A request to stop ends a worker that would otherwise run to its wall-clock limit at once.
+TEST(SandboxTest, AStopRequestEndsTheWorkerPromptly)
+{
+    SandboxLimits limits = TestLimits();
+    limits.wallMilliseconds = 30'000;
+    std::stop_source source;
+    std::thread stopper([&source] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        source.request_stop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const SandboxRun run = RunSandboxedWorker(kTestWorker, "sleep", limits, source.get_token());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    stopper.join();
+    EXPECT_EQ(run.outcome, SandboxRun::Outcome::Stopped);
+    EXPECT_LT(seconds, 2.0);
 }

@@ -198,6 +198,11 @@ std::string TextEmf(const std::u16string& text, int width, int height, int pixel
 
 std::string TextWmf(const std::string& text, int width, int height, int pixelHeight)
 {
+    return TextWmf(std::vector<std::string>{text}, width, height, pixelHeight);
+}
+
+std::string TextWmf(const std::vector<std::string>& texts, int width, int height, int pixelHeight)
+{
     std::string records;
     uint32_t largestRecord = 0;
     const auto record = [&](uint16_t function, const std::string& params) {
@@ -228,11 +233,13 @@ std::string TextWmf(const std::string& text, int width, int height, int pixelHei
     font += std::string("Arial").append(32 - 5, '\0');
     record(0x02FB, font);
     record(0x012D, words({1}));
-    std::string textOut = words({static_cast<int>(text.size())}) + text;
-    if (textOut.size() % 2)
-        textOut.push_back('\0');
-    textOut += words({pixelHeight / 4, pixelHeight / 4});  // y, x
-    record(0x0521, textOut);
+    for (const std::string& text : texts) {
+        std::string textOut = words({static_cast<int>(text.size())}) + text;
+        if (textOut.size() % 2)
+            textOut.push_back('\0');
+        textOut += words({pixelHeight / 4, pixelHeight / 4});  // y, x
+        record(0x0521, textOut);
+    }
     record(0x0000, "");
 
     std::string out = PlaceableWmfHeader(width, height, 96);
@@ -243,4 +250,17 @@ std::string TextWmf(const std::string& text, int width, int height, int pixelHei
     PutLittleEndian(out, largestRecord, 4);
     PutLittleEndian(out, 0, 2);
     return out + records;
+}
+
+std::string ReferenceTreeWmf(int levels)
+{
+    std::vector<std::string> texts = {
+        "</text><rect id=\"l0\" width=\"9999\" height=\"9999\"/><text>"};
+    for (int level = 1; level <= levels; ++level) {
+        std::string group = "</text><g id=\"l" + std::to_string(level) + "\">";
+        for (int copy = 0; copy < 5; ++copy)
+            group += "<use href=\"#l" + std::to_string(level - 1) + "\"/>";
+        texts.push_back(group + "</g><text>");
+    }
+    return TextWmf(texts, 10950, 10950, 20);
 }

@@ -8,10 +8,14 @@
 #     namespace whose /usr, /var and /etc are overlays on tmpfs, so the machine is left untouched.
 #     Without root or overlay mounts this step is skipped and says so.
 #
-#   tests/packaging/install_test.sh BUILD_FOLDER
+#   tests/packaging/install_test.sh BUILD_FOLDER [hardened|unhardened]
+#
+# The second argument says whether the build was made with the hardening flags (the default); a
+# sanitizer build is not, and its package is not checked for them.
 set -euo pipefail
 
-build=$(cd "${1:?usage: install_test.sh BUILD_FOLDER}" && pwd)
+build=$(cd "${1:?usage: install_test.sh BUILD_FOLDER [hardened|unhardened]}" && pwd)
+hardening=${2:-hardened}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -126,7 +130,9 @@ echo "$info" | grep -qx ' Section: x11' || fail "the package is not in the secti
 # flag in an informational tag only). What else it notes is printed for the reader.
 lintian --tag-display-limit 0 --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
     { cat "$work/lintian.log" >&2; fail "lintian finds errors or warnings in the package"; }
-! grep -E '^[EWI]: .* hardening-' "$work/lintian.log" || fail "the program is built without hardening flags"
+if [ "$hardening" = hardened ]; then
+    ! grep -E '^[EWI]: .* hardening-' "$work/lintian.log" || fail "the program is built without hardening flags"
+fi
 grep -E '^[EWIPX]: ' "$work/lintian.log" | sed 's/^/lintian: /' || true
 listed=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' | sort)
 [ "$listed" = "$(expected_files)" ] || { fail "the package holds other files than the install:"; diff <(expected_files) <(echo "$listed") >&2 || true; }

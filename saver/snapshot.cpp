@@ -1,7 +1,6 @@
 #include "saver/snapshot.h"
 
 #include "components/water_image.h"
-#include "platform/clock.h"
 #include "saver/saver_window.h"
 
 QImage RenderSnapshot(TfrmScreenSaver& window)

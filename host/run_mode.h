@@ -4,6 +4,7 @@
 
 #include "saver/snapshot.h"
 
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>

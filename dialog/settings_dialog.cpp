@@ -89,10 +89,7 @@ Tsetup::Tsetup(SetupEnvironment environment, QWidget* parent)
     FormCreate();
 }
 
-Tsetup::~Tsetup()
-{
-    FormClose();
-}
+Tsetup::~Tsetup() = default;
 
 void Tsetup::buildWindow()
 {
@@ -215,17 +212,14 @@ void Tsetup::FormCreate()
 
 void Tsetup::FormClose()
 {
-    if (fileClosed_)
-        return;
-    fileClosed_ = true;
-    file_.Close();
+    // Cancel while OK waits for the lock ends the wait; nothing is written. The settings file
+    // needs nothing: every write is on disk when it returns.
+    setWaiting(false);
+    pendingLock_.reset();
 }
 
 void Tsetup::done(int result)
 {
-    // Cancel while OK waits for the lock ends the wait; nothing is written.
-    setWaiting(false);
-    pendingLock_.reset();
     FormClose();
     QDialog::done(result);
 }

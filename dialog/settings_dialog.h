@@ -91,7 +91,6 @@ private:
 
     SetupEnvironment environment_;
     SettingsFile file_;
-    bool fileClosed_ = false;
 
     QTabWidget* pgc1 = nullptr;
     SystemTab* ts_sys = nullptr;

@@ -25,11 +25,12 @@ constexpr const char* kHelp =
 
 }  // namespace
 
-std::optional<std::string> InformationTextFor(const std::string& firstArgument)
+std::string HelpText()
 {
-    if (firstArgument == "--help")
-        return std::string(kHelp);
-    if (firstArgument == "--version")
-        return std::string("tarnik-saver ") + TARNIK_VERSION + "\n";
-    return std::nullopt;
+    return kHelp;
+}
+
+std::string VersionText()
+{
+    return std::string("tarnik-saver ") + TARNIK_VERSION + "\n";
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The two switches that only print something and end: --help and --version. Every other argument
-// keeps its meaning as a run-mode switch.
+// The texts of the two switches that only print something and end: --help and --version.
 
-#include <optional>
 #include <string>
 
-// The text to print on stdout when the first argument is exactly --help or --version; nothing for
-// any other argument (so "--HELP" or "-help" still start the saver, as they always did).
-std::optional<std::string> InformationTextFor(const std::string& firstArgument);
+// What --help prints on stdout: the switches and where the settings live.
+std::string HelpText();
+
+// What --version prints on stdout.
+std::string VersionText();

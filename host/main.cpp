@@ -1,5 +1,4 @@
-// The program's entry: decides the run mode from the command line, then previews, configures
-// or runs the saver.
+// The program's entry: reads the command line into one request, then carries it out.
 
 #include "dialog/run_config.h"
 #include "host/application_setup.h"
@@ -13,19 +12,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QStringList>
 
 #include <cstdio>
-#include <optional>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string Argument(int argc, char** argv, int index)
-{
-    return index < argc ? std::string(argv[index]) : std::string();
-}
 
 // Reports an error that ends the program: on stderr always, and in a message box when Qt runs on
 // a real screen.
@@ -51,66 +44,83 @@ QString NoDisplayMessage(const DisplayCheck& check)
         .arg(where);
 }
 
-int RunPreview(const std::string& handleText)
-{
-    const std::optional<unsigned long> handle = ParseWindowHandle(handleText);
-    if (!handle)
-        return Fail(QString::fromStdString(InvalidIntegerMessage(handleText)));
-    const std::string error = DrawPreview(*handle);
-    return error.empty() ? 0 : Fail(QString::fromStdString(error));
-}
+// Carries out each kind of request.
+class Dispatch {
+public:
+    Dispatch(int& argc, char** argv) : argc_(argc), argv_(argv) {}
+
+    int operator()(const HelpRequest&) const { return Print(HelpText()); }
+    int operator()(const VersionRequest&) const { return Print(VersionText()); }
+    int operator()(const CommandLineError& error) const
+    {
+        std::fprintf(stderr, "%s\n", error.message.c_str());
+        return error.exitCode;
+    }
+    int operator()(const HostedRequest& request) const { return RunHosted(argc_, argv_, request); }
+    int operator()(const SnapshotRequest& request) const
+    {
+        // A snapshot shows nothing on screen: it needs no display and no guard.
+        return WithApplication(
+            false, [&](QApplication& app) { return RunSaverSnapshot(app, request.options); });
+    }
+    int operator()(const PreviewRequest& request) const
+    {
+        // Without a display the preview still starts, and says that it cannot draw.
+        return WithApplication(false, [&](QApplication&) {
+            const std::string error =
+                request.problem.empty() ? DrawPreview(request.window) : request.problem;
+            return error.empty() ? 0 : Fail(QString::fromStdString(error));
+        });
+    }
+    int operator()(const SettingsDialogRequest&) const
+    {
+        return WithApplication(true, [](QApplication& app) { return RunConfigDialog(app); });
+    }
+    int operator()(const SaverRequest&) const
+    {
+        return WithApplication(true, [](QApplication& app) {
+            InstanceGuard guard("SaverSemaphore");
+            if (guard.otherInstanceRunning())
+                return 0;
+            // Given up as the windows close: a saver started next must not find this one still
+            // there.
+            return RunSaverWindow(app, [&guard] { guard.release(); });
+        });
+    }
+
+private:
+    static int Print(const std::string& text)
+    {
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+
+    // Starts Qt and runs `run`. Without a display, or with one that does not answer, Qt cannot
+    // start its usual platform (on X11 it aborts the process); the offscreen one still lets the
+    // saver render a snapshot and every mode report its errors.
+    template <typename Run>
+    int WithApplication(bool needsDisplay, Run run) const
+    {
+        const DisplayCheck displayCheck = CheckDisplay();
+        const bool display = displayCheck.state == DisplayCheck::State::Usable;
+        if (!display)
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc_, argv_);
+        SetUpApplication(app);
+        if (needsDisplay && !display)
+            return Fail(NoDisplayMessage(displayCheck));
+        return run(app);
+    }
+
+    int& argc_;
+    char** argv_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // --help and --version need neither a display nor Qt.
-    if (const std::optional<std::string> text = InformationTextFor(Argument(argc, argv, 1))) {
-        std::fputs(text->c_str(), stdout);
-        return 0;
-    }
-
     const RunRequest request = RunRequestFor(std::vector<std::string>(argv + 1, argv + argc),
                                              std::getenv("XSCREENSAVER_WINDOW"));
-    if (request.mode == RunMode::Hosted)
-        return RunHosted(argc, argv, request);
-    const RunMode mode = request.mode;
-    const std::string second = AsciiUpper(Argument(argc, argv, 2));
-
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-
-    // Without a display, or with one that does not answer, Qt cannot start its usual platform
-    // (on X11 it aborts the process); the offscreen one still lets the saver render a snapshot and
-    // every mode report its errors.
-    const DisplayCheck displayCheck = CheckDisplay();
-    const bool display = displayCheck.state == DisplayCheck::State::Usable;
-    if (!display)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication app(argc, argv);
-    SetUpApplication(app);
-    const bool snapshot = mode == RunMode::Saver && IsSnapshotRequest(arguments);
-    if (!display && !snapshot && mode != RunMode::Preview)
-        return Fail(NoDisplayMessage(displayCheck));
-
-    switch (mode) {
-    case RunMode::Preview:
-        return RunPreview(second);
-    case RunMode::Config:
-        return RunConfigDialog(app);
-    case RunMode::Hosted:
-    case RunMode::Saver:
-        // A snapshot shows nothing on screen, so it needs no guard; the window does.
-        if (snapshot)
-            return RunSaverSnapshot(app, arguments);
-        break;
-    }
-
-    InstanceGuard guard("SaverSemaphore");
-    if (guard.otherInstanceRunning())
-        return 0;
-    // Given up as the windows close: a saver started next must not find this one still there.
-    return RunSaverWindow(app, [&guard] { guard.release(); });
+    return std::visit(Dispatch(argc, argv), request);
 }

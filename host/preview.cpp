@@ -46,27 +46,6 @@ QImage RenderLine(const QString& text)
 
 }  // namespace
 
-std::optional<unsigned long> ParseWindowHandle(const std::string& text)
-{
-    if (text.empty() || text.size() > 10)
-        return std::nullopt;
-    unsigned long value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<unsigned long>(c - '0');
-    }
-    // X11 window ids are 29-bit numbers; anything larger names no window and no valid integer.
-    if (value > 0x7fffffffUL)
-        return std::nullopt;
-    return value;
-}
-
-std::string InvalidIntegerMessage(const std::string& text)
-{
-    return "'" + text + "' is not a valid integer value";
-}
-
 std::string DrawPreview(unsigned long handle, int waitMilliseconds)
 {
     std::vector<PlacedImage> lines;

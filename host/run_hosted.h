@@ -4,6 +4,5 @@
 #include "host/run_mode.h"
 
 // Starts Qt without a window system of its own (the host's window is drawn into directly) and
-// runs the hosted saver; returns the exit code. A request whose window id cannot be read ends at
-// once with exit code 1 and the reason on stderr.
-int RunHosted(int argc, char** argv, const RunRequest& request);
+// runs the hosted saver; returns the exit code.
+int RunHosted(int& argc, char** argv, const HostedRequest& request);

@@ -1,11 +1,12 @@
 #include "host/run_mode.h"
 
+#include "host/snapshot_options.h"
+#include "host/window_id.h"
+#include "platform/foreign_window.h"
+
 #include <algorithm>
 
 namespace {
-
-// X11 resource ids have 29 significant bits; the top three are always zero.
-constexpr unsigned long kLargestWindowId = 0x1fffffffUL;
 
 bool IsOption(const std::string& argument, const char* name)
 {
@@ -14,12 +15,38 @@ bool IsOption(const std::string& argument, const char* name)
            upper == AsciiUpper(std::string("--") + name);
 }
 
+// A host's window, named by `source` (the switch or the environment variable).
 RunRequest Hosted(const std::string& source, const std::string& text)
 {
-    RunRequest request{RunMode::Hosted, ParseHostWindowId(text), {}};
-    if (!request.window)
-        request.error = source + " '" + text + "' is not a window id (0x… or decimal)";
-    return request;
+    const WindowIdReading reading = ReadWindowId(text, WindowIdNotation::DecimalOrHex);
+    if (reading.verdict != WindowIdReading::Verdict::Window)
+        return CommandLineError{source + " '" + text + "' is not a window id (0x… or decimal)"};
+    return HostedRequest{reading.id};
+}
+
+// The preview's window from the upper-cased second argument. A text that is no integer fails as
+// a failed integer conversion does, naming the text; an integer that no window can have fails as
+// a window that does not exist.
+PreviewRequest Preview(const std::string& text)
+{
+    const WindowIdReading reading = ReadWindowId(text, WindowIdNotation::Decimal);
+    switch (reading.verdict) {
+    case WindowIdReading::Verdict::Window:
+        return {reading.id, {}};
+    case WindowIdReading::Verdict::NoWindow:
+        return {reading.id, MissingWindowMessage(reading.id, "preview")};
+    case WindowIdReading::Verdict::NotANumber:
+        break;
+    }
+    return {0, "'" + text + "' is not a valid integer value"};
+}
+
+RunRequest Snapshot(const std::vector<std::string>& arguments)
+{
+    auto parsed = ParseSnapshotOptions(arguments);
+    if (auto* error = std::get_if<std::string>(&parsed))
+        return CommandLineError{"snapshot: " + *error, 2};
+    return SnapshotRequest{std::move(std::get<SnapshotOptions>(parsed))};
 }
 
 }  // namespace
@@ -45,50 +72,35 @@ RunMode RunModeFor(const std::string& firstArgument)
     return mode;
 }
 
-std::optional<unsigned long> ParseHostWindowId(const std::string& text)
-{
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const std::string digits = hex ? text.substr(2) : text;
-    if (digits.empty() || digits.size() > (hex ? 8u : 10u))
-        return std::nullopt;
-    unsigned long value = 0;
-    for (const char c : digits) {
-        int digit = -1;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        if (digit < 0)
-            return std::nullopt;
-        value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
-    }
-    if (value == 0 || value > kLargestWindowId)
-        return std::nullopt;
-    return value;
-}
-
 RunRequest RunRequestFor(const std::vector<std::string>& arguments, const char* xscreensaverWindow)
 {
     const std::string first = arguments.empty() ? std::string() : arguments.front();
     const std::string environmentWindow = xscreensaverWindow ? xscreensaverWindow : "";
-    const RunMode windowsMode = RunModeFor(first);
+    if (first == "--help")
+        return HelpRequest{};
+    if (first == "--version")
+        return VersionRequest{};
     if (first.empty() && !environmentWindow.empty())
         return Hosted("XSCREENSAVER_WINDOW", environmentWindow);
-    if (windowsMode != RunMode::Saver)
-        return {windowsMode, std::nullopt, {}};
+    switch (RunModeFor(first)) {
+    case RunMode::Config:
+        return SettingsDialogRequest{};
+    case RunMode::Preview:
+        return Preview(arguments.size() > 1 ? AsciiUpper(arguments[1]) : std::string());
+    case RunMode::Saver:
+        break;
+    }
+    if (std::find(arguments.begin(), arguments.end(), "--snapshot") != arguments.end())
+        return Snapshot(arguments);
     const std::string two = AsciiUpper(first).substr(0, 2);
     if (two == "/S" || two == "-S")
-        return {};
-    if (std::find(arguments.begin(), arguments.end(), "--snapshot") != arguments.end())
-        return {};
+        return SaverRequest{};
 
     bool root = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (IsOption(arguments[i], "window-id")) {
             if (i + 1 >= arguments.size())
-                return {RunMode::Hosted, std::nullopt, arguments[i] + " needs a window id"};
+                return CommandLineError{arguments[i] + " needs a window id"};
             return Hosted(arguments[i], arguments[i + 1]);
         }
         root = root || IsOption(arguments[i], "root");
@@ -96,6 +108,6 @@ RunRequest RunRequestFor(const std::vector<std::string>& arguments, const char* 
     if (!environmentWindow.empty())
         return Hosted("XSCREENSAVER_WINDOW", environmentWindow);
     if (root)
-        return {RunMode::Hosted, std::nullopt, {}};
-    return {};
+        return HostedRequest{};
+    return SaverRequest{};
 }

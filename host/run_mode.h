@@ -1,13 +1,16 @@
 #pragma once
-// How the executable was started: the run mode, decided from the command line (and, for a host's
-// window, the environment) alone.
+// How the executable was started: the command line (and, for a host's window, the environment)
+// read once into one request, which the program's entry then carries out.
+
+#include "saver/snapshot.h"
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
-// Hosted: drawing into a window that a host (xscreensaver and the like) owns.
-enum class RunMode { Saver = 0, Preview = 1, Config = 2, Hosted = 3 };
+// The three modes the Windows switches choose between.
+enum class RunMode { Saver = 0, Preview = 1, Config = 2 };
 
 // Upper-cases ASCII letters only; other bytes (UTF-8 included) stay as they are.
 std::string AsciiUpper(std::string text);
@@ -17,26 +20,67 @@ std::string AsciiUpper(std::string text);
 // configures; all else saves.
 RunMode RunModeFor(const std::string& firstArgument);
 
-// The whole request: the mode, and for a host's window which window.
-struct RunRequest {
-    RunMode mode = RunMode::Saver;
-    // Hosted: the X11 window to draw in; none means the root window.
-    std::optional<unsigned long> window;
-    // Hosted: why the window named cannot be used (the program ends with this message).
-    std::string error;
+// --help and --version: print and end, with no display and no Qt.
+struct HelpRequest {
+    bool operator==(const HelpRequest&) const = default;
+};
+struct VersionRequest {
+    bool operator==(const VersionRequest&) const = default;
 };
 
-// A window id as hosts write it: hexadecimal after 0x, or decimal. Nothing when the text is no
-// such number or names no possible X11 window (0, or more than 29 bits).
-std::optional<unsigned long> ParseHostWindowId(const std::string& text);
+// RunMode::Config: the settings dialog.
+struct SettingsDialogRequest {
+    bool operator==(const SettingsDialogRequest&) const = default;
+};
+
+// RunMode::Preview: four lines drawn into another program's window.
+struct PreviewRequest {
+    unsigned long window = 0;
+    // When not empty, the second argument names no window we can draw into, and this says why;
+    // it is reported as any failure of the preview is.
+    std::string problem;
+    bool operator==(const PreviewRequest&) const = default;
+};
+
+// RunMode::Saver: the saver full screen, one at a time.
+struct SaverRequest {
+    bool operator==(const SaverRequest&) const = default;
+};
+
+// The saver inside a host's window (xscreensaver and the like); no window means the root window.
+struct HostedRequest {
+    std::optional<unsigned long> window;
+    bool operator==(const HostedRequest&) const = default;
+};
+
+// The saver rendered once into a picture file.
+struct SnapshotRequest {
+    SnapshotOptions options;
+    bool operator==(const SnapshotRequest&) const = default;
+};
+
+// A command line that cannot be carried out: the message goes to stderr and the program ends
+// with the exit code, before Qt starts.
+struct CommandLineError {
+    std::string message;
+    int exitCode = 1;
+    bool operator==(const CommandLineError&) const = default;
+};
+
+using RunRequest = std::variant<HelpRequest, VersionRequest, SettingsDialogRequest, PreviewRequest,
+                                SaverRequest, HostedRequest, SnapshotRequest, CommandLineError>;
 
 // The run request for the command line without the program's name and the value of
-// XSCREENSAVER_WINDOW (null when unset).
-//  - The Windows switches decide as RunModeFor says: /P and /C forms preview and configure, and a
-//    first argument /S or -S runs the saver full screen, whatever else is given.
-//  - A snapshot request (--snapshot anywhere) renders to a file, never into a host's window.
-//  - Otherwise a host's window makes the saver hosted: --window-id ID or -window-id ID first,
-//    then XSCREENSAVER_WINDOW, then --root or -root for the root window. An empty command line
-//    with XSCREENSAVER_WINDOW set is a host's start too, not a request for the settings dialog.
-//  - Everything else runs the saver full screen, as before.
+// XSCREENSAVER_WINDOW (null when unset), decided in this order:
+//  - a first argument of exactly --help or --version prints that (so "--HELP" or "-help" still
+//    start the saver, as they always did);
+//  - an empty command line with XSCREENSAVER_WINDOW set is a host's start, not a request for the
+//    settings dialog;
+//  - the Windows switches as RunModeFor says: /P and /C forms preview and configure; the preview's
+//    window is the second argument, in decimal;
+//  - --snapshot anywhere renders to a file, never into a host's window nor full screen;
+//  - a first argument /S or -S runs the saver full screen, whatever else is given;
+//  - a host's window makes the saver hosted: --window-id ID or -window-id ID first, then
+//    XSCREENSAVER_WINDOW, then --root or -root for the root window;
+//  - everything else runs the saver full screen, as before.
 RunRequest RunRequestFor(const std::vector<std::string>& arguments, const char* xscreensaverWindow);

@@ -106,8 +106,3 @@ std::string SettingsDirectory()
 {
     return SettingsDirectoryFor(SettingsLocationFactsFor(AppDirectory()));
 }
-
-std::string SettingsFilePath()
-{
-    return SettingsDirectory() + "ScreenSaver.ini";
-}

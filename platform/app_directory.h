@@ -41,6 +41,3 @@ SettingsLocationFacts SettingsLocationFactsFor(const std::string& programDirecto
 
 // SettingsDirectoryFor() of this process: its executable, its user and its environment.
 std::string SettingsDirectory();
-
-// SettingsDirectory() + "ScreenSaver.ini".
-std::string SettingsFilePath();

@@ -37,8 +37,7 @@ std::string DrawWhenViewable(Display* display, X11ErrorTrap& trap, unsigned long
     for (;;) {
         const Status ok = XGetWindowAttributes(display, window, &attributes);
         if (trap.syncAndTakeError() || !ok)
-            return "Window " + std::to_string(handle) + " does not exist; no " + what +
-                   " was drawn.";
+            return MissingWindowMessage(handle, what);
         if (attributes.map_state == IsViewable)
             break;
         if (std::chrono::steady_clock::now() >= deadline)
@@ -54,6 +53,11 @@ std::string DrawWhenViewable(Display* display, X11ErrorTrap& trap, unsigned long
 }
 
 }  // namespace
+
+std::string MissingWindowMessage(unsigned long handle, const std::string& what)
+{
+    return "Window " + std::to_string(handle) + " does not exist; no " + what + " was drawn.";
+}
 
 std::string DrawIntoForeignWindow(unsigned long handle, const std::vector<PlacedImage>& images,
                                   int waitMilliseconds, const std::string& what)

@@ -19,3 +19,6 @@ struct PlacedImage {
 // window, never visible, drawing failed); `what` names the drawing in those messages.
 std::string DrawIntoForeignWindow(unsigned long handle, const std::vector<PlacedImage>& images,
                                   int waitMilliseconds, const std::string& what);
+
+// What DrawIntoForeignWindow reports when `handle` names no window.
+std::string MissingWindowMessage(unsigned long handle, const std::string& what);

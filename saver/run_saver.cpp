@@ -10,7 +10,6 @@
 #include "saver/snapshot.h"
 
 #include <QApplication>
-#include <QStringList>
 
 #include <cstdio>
 
@@ -88,18 +87,8 @@ int RunHostedSaver(QApplication& app, std::optional<unsigned long> window)
     return code;
 }
 
-bool IsSnapshotRequest(const QStringList& arguments)
+int RunSaverSnapshot(QApplication&, const SnapshotOptions& options)
 {
-    return HasSnapshotOption(arguments);
-}
-
-int RunSaverSnapshot(QApplication&, const QStringList& arguments)
-{
-    const auto parsed = ParseSnapshotOptions(arguments);
-    if (const auto* error = std::get_if<std::string>(&parsed))
-        return SnapshotFailure(*error);
-    const SnapshotOptions& options = std::get<SnapshotOptions>(parsed);
-
     SaverEnvironment env = SaverEnvironment::System();
     if (options.size)
         env.screen = QRect(QPoint(0, 0), *options.size);

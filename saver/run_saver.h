@@ -1,7 +1,7 @@
 #pragma once
 // What the program's entry calls in saver mode.
 
-#include <QStringList>
+#include "saver/snapshot.h"
 
 #include <functional>
 #include <optional>
@@ -18,8 +18,6 @@ int RunSaverWindow(QApplication& app, const std::function<void()>& closed = {});
 // drawn into, with the reason on stderr). Needs no Qt window system: the program runs Qt offscreen.
 // As with the window, a picture still decoding at the end makes the process end at once.
 int RunHostedSaver(QApplication& app, std::optional<unsigned long> window);
-// True when the arguments ask for a snapshot (--snapshot FILE.png [--size WxH] [--now ...]).
-bool IsSnapshotRequest(const QStringList& arguments);
 // Renders the saver once without a display and writes the PNG; returns the exit code (non-zero
-// with a clear message on stderr on bad options or a failed write).
-int RunSaverSnapshot(QApplication& app, const QStringList& arguments);
+// with a clear message on stderr when the file cannot be written).
+int RunSaverSnapshot(QApplication& app, const SnapshotOptions& options);

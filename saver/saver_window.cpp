@@ -97,7 +97,7 @@ void TfrmScreenSaver::FormCreate()
     const int screenWidth = env_.screen.width();
     const int screenHeight = env_.screen.height();
 
-    // 1-5: the settings file is read once, here, and not touched again.
+    // The settings file is read once, here, and not touched again.
     const SaverSettings settings =
         ReadSaverSettings(SettingsReader::Load(env_.appDirectory + "ScreenSaver.ini"), screenHeight,
                           env_.appDirectory, env_.screen.size());
@@ -107,20 +107,17 @@ void TfrmScreenSaver::FormCreate()
     AddOne = settings.addOne;
     DayPrefix = settings.dayPrefix;
     StartDate = settings.startDate;
-    // 6
+    // Every start picks other colours and pictures.
     env_.random->seedFromClock();
-    // 7
     parts_ = settings.parts;
-    // 8
     text_.setText(SaverLabel::Title, QString::fromStdString(settings.title));
-    // 9: the lunar and weekday parts of today; they follow the date (UpdateCalendarLine).
+    // The lunar and weekday parts of today; they follow the date (UpdateCalendarLine).
     composeDayTexts(env_.clock->now());
-    // 10-13
     Mode = settings.mode;
     UpdateDayCounter();
     CounterDate = env_.clock->today();
     UpdateCalendarLine();
-    // 14: a texture that cannot be decoded costs only that texture.
+    // A texture that cannot be decoded costs only that texture.
     text_.setStyle(SaverLabel::Title, settings.titleStyle);
     text_.setStyle(SaverLabel::N, settings.nStyle);
     text_.setStyle(SaverLabel::StartEnd, settings.startEndStyle);
@@ -130,26 +127,22 @@ void TfrmScreenSaver::FormCreate()
     // The calendar line is sized for its clock at its widest, which its font now decides.
     WidestTime = WidestLongTimeText(LabelQFont(settings.weekStyle.font), env_.locale);
     UpdateCalendarLine();
-    // 15-16: centred once, on the first texts, and kept inside the screen (TextBlock).
+    // Centred once, on the first texts, and kept inside the screen (TextBlock).
     text_.placeAcross(screenWidth);
     for (SaverLabel which :
          {SaverLabel::Title, SaverLabel::N, SaverLabel::ltw, SaverLabel::StartEnd})
         text_.label(which).setTransparent(true);
-    // 17-18
+    // The tops are the saved ones; placeAcross decided only the left edges.
     text_.label(SaverLabel::Title).setTop(settings.tops.title);
     text_.label(SaverLabel::N).setTop(settings.tops.n);
     text_.label(SaverLabel::StartEnd).setTop(settings.tops.startEnd);
     text_.label(SaverLabel::ltw).setTop(settings.tops.ltw);
-    // 19-20
     setUpBackground(settings);
-    // 21
     setUpScrolling(settings);
-    // 22-23
     setUpLogo(settings);
-    // 24-25
+    // The close hook measures the mouse's movement from where it stands now.
     setCursor(Qt::BlankCursor);
     MouseStart = env_.cursorPosition();
-    // 26: Qt's widgets are double-buffered already, and the file was closed after reading.
 }
 
 void TfrmScreenSaver::setUpBackground(const SaverSettings& settings)

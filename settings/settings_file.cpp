@@ -73,11 +73,6 @@ void SettingsFile::WriteDate(const std::string& section, const std::string& key,
     WriteOnce(path_, [&](SettingsEdit& edit) { edit.WriteDate(section, key, value); });
 }
 
-void SettingsFile::Close()
-{
-    // Nothing is cached between calls: each read and write opens the file by its path.
-}
-
 bool HasCodePage936Form(const std::string& utf8)
 {
     return Utf8ToCodePage936(utf8).has_value();

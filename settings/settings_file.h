@@ -46,10 +46,6 @@ public:
     // The date alone, year first ("2004/10/2") under every locale.
     void WriteDate(const std::string& section, const std::string& key, DateTime value);
 
-    // Ends the use of the file. Every write is already on disk, so nothing is left to flush;
-    // reads and writes after it still work, as they go to the file by path.
-    void Close();
-
 private:
     std::string path_;
 };

@@ -13,8 +13,8 @@
 #include "settings/setting_keys.h"
 #include "settings/settings_edit.h"
 #include "settings/settings_file.h"
-#include "settings/settings_transaction.h"
 #include "settings/settings_reader.h"
+#include "settings/settings_transaction.h"
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"
 
@@ -38,8 +38,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QSvgRenderer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -1313,7 +1313,7 @@ TEST_F(SettingsDialog, TheAboutTabShowsTheProgramsOwnIcon)
     ASSERT_EQ(shown.size(), QSize(55, 55));
     // The icon the install puts into the icon theme and the windows carry, drawn at that size.
     QSvgRenderer svg(
-        QDir::cleanPath(QStringLiteral(TARNIK_TEST_DATA_DIR "/../../packaging/tarnik-saver.svg")));
+        QDir::cleanPath(QStringLiteral(TARNIK_SOURCE_DIR "/packaging/tarnik-saver.svg")));
     ASSERT_TRUE(svg.isValid());
     QImage icon(55, 55, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);

@@ -8,15 +8,6 @@
 
 namespace {
 
-TEST(InformationSwitches, OnlyTheExactSwitchesPrint)
-{
-    EXPECT_NE(InformationTextFor("--help"), std::nullopt);
-    EXPECT_NE(InformationTextFor("--version"), std::nullopt);
-    for (const char* other :
-         {"", "/s", "-s", "--HELP", "-help", "--helpme", "-version", "-V", "/?", "--snapshot"})
-        EXPECT_EQ(InformationTextFor(other), std::nullopt) << other;
-}
-
 TEST(InformationSwitches, TheProgramPrintsAndEndsWithZeroWithoutADisplay)
 {
     const struct {

@@ -12,7 +12,6 @@ TEST(AppDirectory, IsTheExecutablesFolderWithATrailingSeparator)
     EXPECT_EQ(AppDirectory(), expected);
     // The test program lies in a build folder it may write and that no install made.
     EXPECT_EQ(SettingsDirectory(), expected);
-    EXPECT_EQ(SettingsFilePath(), expected + "ScreenSaver.ini");
 }
 
 TEST(AppDirectory, SettingsStayBesideAPortableCopyAndGoPerUserForAnInstalledOne)

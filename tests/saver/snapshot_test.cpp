@@ -159,60 +159,15 @@ TEST_F(SaverWindowTest, SnapshotOfPictureModeKeepsItsPixels)
     EXPECT_EQ(fingerprint, 4709909249091539101ull) << std::hex << fingerprint;
 }
 
-TEST(SnapshotOptions, ParsesOrSaysWhatIsWrong)
-{
-    const auto parse = [](QStringList arguments) {
-        arguments.prepend(QStringLiteral("saver"));
-        return ParseSnapshotOptions(arguments);
-    };
-    const auto good =
-        parse({"/s", "--snapshot", "out.png", "--size", "800x600", "--now", "2024-01-11T09:30:00"});
-    ASSERT_TRUE(std::holds_alternative<SnapshotOptions>(good));
-    const SnapshotOptions& options = std::get<SnapshotOptions>(good);
-    EXPECT_EQ(options.outputPath, "out.png");
-    EXPECT_EQ(options.size, QSize(800, 600));
-    EXPECT_EQ(options.now, EncodeDateTime(2024, 1, 11, 9, 30, 0));
-
-    const auto plain = parse({"--snapshot", "a.png"});
-    ASSERT_TRUE(std::holds_alternative<SnapshotOptions>(plain));
-    EXPECT_FALSE(std::get<SnapshotOptions>(plain).size);
-    EXPECT_FALSE(std::get<SnapshotOptions>(plain).now);
-
-    const QStringList bad[] = {
-        {"--snapshot"},
-        {"--size", "800x600"},
-        {"--snapshot", "a.png", "--size", "800"},
-        {"--snapshot", "a.png", "--size", "0x600"},
-        {"--snapshot", "a.png", "--size", "99999x600"},
-        {"--snapshot", "a.png", "--now", "2024-02-30T09:30:00"},
-        {"--snapshot", "a.png", "--now", "yesterday"},
-        {"--snapshot", "a.png", "--now"},
-    };
-    for (const QStringList& arguments : bad) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const auto result = parse(arguments);
-        ASSERT_TRUE(std::holds_alternative<std::string>(result));
-        EXPECT_FALSE(std::get<std::string>(result).empty());
-    }
-}
-
 TEST(SnapshotOptions, RunWritesThePictureOrFailsLoudly)
 {
     TempDir dir;
     QApplication& app = *qApp;
     const std::string out = dir.file("shot.png");
-    EXPECT_EQ(RunSaverSnapshot(
-                  app, {"saver", "--snapshot", QString::fromStdString(out), "--size", "200x150"}),
-              0);
+    EXPECT_EQ(RunSaverSnapshot(app, {out, QSize(200, 150), {}}), 0);
     EXPECT_EQ(QImage(QString::fromStdString(out)).size(), QSize(200, 150));
 
-    EXPECT_NE(RunSaverSnapshot(app, {"saver", "--snapshot",
-                                     QString::fromStdString(dir.file("missing/folder/shot.png")),
-                                     "--size", "20x15"}),
-              0);
-    EXPECT_NE(RunSaverSnapshot(app, {"saver", "--snapshot", "x.png", "--size", "wide"}), 0);
-    EXPECT_TRUE(IsSnapshotRequest({"saver", "/s", "--snapshot", "x.png"}));
-    EXPECT_FALSE(IsSnapshotRequest({"saver", "/s"}));
+    EXPECT_NE(RunSaverSnapshot(app, {dir.file("missing/folder/shot.png"), QSize(20, 15), {}}), 0);
 }
 
 }  // namespace

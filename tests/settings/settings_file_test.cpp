@@ -98,7 +98,6 @@ TEST(SettingsFile, WritesTypedValuesThatReadBack)
     file.WriteBool("System", "Time", false);
     const DateTime date = EncodeDateTime(2024, 2, 29, 17, 45, 0);
     file.WriteDate("System", "StartDate", date);
-    file.Close();
 
     EXPECT_EQ(file.ReadString("System", "Title", ""), "Tarnik工作室成立至今");
     EXPECT_EQ(file.ReadInteger("Pure", "BKColor", 0), 15780518);

@@ -65,7 +65,7 @@ QString SaveFailureText(const std::exception& error)
 SetupEnvironment DefaultSetupEnvironment()
 {
     SetupEnvironment environment;
-    environment.appDirectory = SettingsDirectory();
+    environment.settingsDirectory = SettingsDirectory();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         environment.screenHeight = screen->geometry().height();
     environment.now = [] { return SystemClock().now(); };
@@ -83,7 +83,7 @@ SetupEnvironment DefaultSetupEnvironment()
 Tsetup::Tsetup(SetupEnvironment environment, QWidget* parent)
     : QDialog(parent),
       environment_(std::move(environment)),
-      file_(environment_.appDirectory + "ScreenSaver.ini")
+      file_(environment_.settingsDirectory + "ScreenSaver.ini")
 {
     buildWindow();
     FormCreate();
@@ -110,7 +110,7 @@ void Tsetup::buildWindow()
     ts_sys->setObjectName(QStringLiteral("ts_sys"));
     TabSheet4 = new FontsTab(defaultContext(), pgc1);
     TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    TabSheet1 = new BackgroundTab(environment_.appDirectory, environment_.showMessage, pgc1);
+    TabSheet1 = new BackgroundTab(environment_.settingsDirectory, environment_.showMessage, pgc1);
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet3 = new ScrollTab(pgc1);
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
@@ -425,5 +425,5 @@ void Tsetup::editStyle(LabelStyle& style, const char* section, const QString& sa
 
 DefaultContext Tsetup::defaultContext() const
 {
-    return {environment_.screenHeight, environment_.appDirectory};
+    return {environment_.screenHeight, environment_.settingsDirectory};
 }

@@ -30,7 +30,7 @@ class SystemTab;
 // What the settings dialog takes from its surroundings. Tests replace any part of it, so that no
 // modal box or system dialog blocks them.
 struct SetupEnvironment {
-    std::string appDirectory;       // the program's folder with its trailing separator
+    std::string settingsDirectory;  // the settings folder with its trailing separator
     int screenHeight = 0;           // of the primary screen, for the default line positions
     std::function<DateTime()> now;  // the local date and time
     // A modal message box with an information text.
@@ -43,7 +43,7 @@ struct SetupEnvironment {
     std::chrono::milliseconds lockWait{10000};
 };
 
-// The environment of a real run: the executable's folder, the primary screen, the local clock,
+// The environment of a real run: the settings folder, the primary screen, the local clock,
 // message boxes and the modal font-and-effect dialog.
 SetupEnvironment DefaultSetupEnvironment();
 
@@ -86,7 +86,7 @@ private:
     // Shows or ends the wait for the lock on the OK button and the cursor.
     void setWaiting(bool waiting);
     void showSaveError(const std::exception& error);
-    // What the defaults of the settings depend on here: the screen and the program's folder.
+    // What the defaults of the settings depend on here: the screen and the settings folder.
     DefaultContext defaultContext() const;
 
     SetupEnvironment environment_;

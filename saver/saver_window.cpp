@@ -99,8 +99,8 @@ void TfrmScreenSaver::FormCreate()
 
     // The settings file is read once, here, and not touched again.
     const SaverSettings settings =
-        ReadSaverSettings(SettingsReader::Load(env_.appDirectory + "ScreenSaver.ini"), screenHeight,
-                          env_.appDirectory, env_.screen.size());
+        ReadSaverSettings(SettingsReader::Load(env_.settingsDirectory + "ScreenSaver.ini"),
+                          screenHeight, env_.settingsDirectory, env_.screen.size());
     if (!settings.settingsProblem.empty())
         env_.report(settings.settingsProblem);
     CloseOnMouse = true;
@@ -188,7 +188,7 @@ void TfrmScreenSaver::setUpScrolling(const SaverSettings& settings)
 
 void TfrmScreenSaver::setUpLogo(const SaverSettings& settings)
 {
-    const std::string path = env_.appDirectory + "logo.png";
+    const std::string path = env_.settingsDirectory + "logo.png";
     if (FileExists(path)) {
         if (const std::optional<std::string> problem = img_logo.load(path, env_.screen.size()))
             env_.report(*problem);

@@ -160,7 +160,7 @@ void Tsetup::FormCreate()
     // controls show the defaults, and OK refuses to write over it.
     if (!contents.problem().empty())
         environment_.showError(QString::fromStdString(contents.problem()));
-    const ReaderSettings read(contents, defaultContext());
+    const SettingsWithDefaults read(contents, defaultContext());
 
     SystemValues system;
     system.title = read.text(Setting::Title);

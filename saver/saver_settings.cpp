@@ -8,7 +8,7 @@
 SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
                                 const std::string& settingsDirectory, QSize textureBox)
 {
-    const ReaderSettings read(file, {screenHeight, settingsDirectory});
+    const SettingsWithDefaults read(file, {screenHeight, settingsDirectory});
 
     SaverSettings settings;
     settings.settingsProblem = file.problem();

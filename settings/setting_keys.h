@@ -135,9 +135,9 @@ template <typename Writer>
 void WriteDateSetting(Writer& writer, Setting setting, DateTime value);
 
 // A settings file read once, seen through the table: every key with its default.
-class ReaderSettings {
+class SettingsWithDefaults {
 public:
-    ReaderSettings(const SettingsReader& file, DefaultContext context)
+    SettingsWithDefaults(const SettingsReader& file, DefaultContext context)
         : file_(file), context_(std::move(context))
     {}
 

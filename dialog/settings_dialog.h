@@ -92,14 +92,16 @@ private:
     SetupEnvironment environment_;
     SettingsFile file_;
 
-    QTabWidget* pgc1 = nullptr;
-    SystemTab* ts_sys = nullptr;
-    FontsTab* TabSheet4 = nullptr;
-    BackgroundTab* TabSheet1 = nullptr;
-    ScrollTab* TabSheet3 = nullptr;
-    AboutTab* ts_about = nullptr;
-    QPushButton* btn_save = nullptr;
-    QPushButton* btn_quit = nullptr;
+    // The pages and buttons keep the Windows program's object names (pgc1, ts_sys, TabSheet1…),
+    // by which tests and the layout find them.
+    QTabWidget* pages_ = nullptr;
+    SystemTab* systemTab_ = nullptr;
+    FontsTab* fontsTab_ = nullptr;
+    BackgroundTab* backgroundTab_ = nullptr;
+    ScrollTab* scrollTab_ = nullptr;
+    AboutTab* aboutTab_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* quitButton_ = nullptr;
 
     // While another program holds the settings file's lock, OK waits for it on a timer, so the
     // dialog goes on painting and answering.

@@ -45,7 +45,7 @@ public:
     std::unique_ptr<Tsetup> Open() const
     {
         SetupEnvironment environment = DefaultSetupEnvironment();
-        environment.appDirectory = path_ + "/";
+        environment.settingsDirectory = path_ + "/";
         environment.showMessage = [](const QString&) {};
         environment.showError = [](const QString& text) {
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());

@@ -50,12 +50,12 @@ private:
     std::string path_;
 };
 
-SaverEnvironment Environment(const std::string& appDirectory)
+SaverEnvironment Environment(const std::string& settingsDirectory)
 {
     SaverEnvironment env;
     env.clock = std::make_shared<SystemClock>();
     env.random = std::make_shared<ClockSeededRandom>();
-    env.appDirectory = appDirectory;
+    env.settingsDirectory = settingsDirectory;
     env.screen = kScreen;
     env.cursorPosition = [] { return QPoint(0, 0); };
     env.report = [](const std::string&) {};

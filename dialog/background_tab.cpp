@@ -12,10 +12,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-BackgroundTab::BackgroundTab(std::string programFolder,
+BackgroundTab::BackgroundTab(std::string settingsDirectory,
                              std::function<void(const QString&)> showMessage, QWidget* parent)
     : QWidget(parent),
-      programFolder_(std::move(programFolder)),
+      settingsDirectory_(std::move(settingsDirectory)),
       showMessage_(std::move(showMessage))
 {
     RB_water = PlaceRadioButton(this, "RB_water", QStringLiteral("水波"), 16, 13, 43);
@@ -134,10 +134,10 @@ void BackgroundTab::cb_random_picClick()
 void BackgroundTab::WaterDirectoryChange()
 {
     const QString text = WaterDirectory->text();
-    QString programFolder = QString::fromStdString(programFolder_);
-    programFolder.chop(1);  // the trailing separator
+    QString settingsDirectory = QString::fromStdString(settingsDirectory_);
+    settingsDirectory.chop(1);  // the trailing separator
     // An empty field names no folder, not even when the program sits at the root.
-    if (text.isEmpty() || text != programFolder)
+    if (text.isEmpty() || text != settingsDirectory)
         return;
     showMessage_(QStringLiteral("请不要选择程序所在路径!"));
     WaterDirectory->setText(QString());

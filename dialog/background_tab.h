@@ -40,9 +40,10 @@ inline constexpr int kPictureIntervals[] = {30, 60, 120, 180, 300, kTenMinutes};
 class BackgroundTab : public QWidget {
     Q_OBJECT
 public:
-    // `programFolder` is the executable's folder with its trailing separator; the picture folder
-    // may not be that folder itself. `showMessage` shows a modal message box.
-    BackgroundTab(std::string programFolder, std::function<void(const QString&)> showMessage,
+    // `settingsDirectory` is the settings folder with its trailing separator (for a portable copy
+    // the executable's folder); the picture folder may not be that folder itself. `showMessage`
+    // shows a modal message box.
+    BackgroundTab(std::string settingsDirectory, std::function<void(const QString&)> showMessage,
                   QWidget* parent = nullptr);
 
     // Fills the controls in the order the controls react to: mode, folder, mouse, interval,
@@ -61,7 +62,7 @@ public:
     void WaterDirectoryChange();
 
 private:
-    std::string programFolder_;
+    std::string settingsDirectory_;
     std::function<void(const QString&)> showMessage_;
     QRadioButton* RB_water;
     QCheckBox* cb_Mouse_Close;

@@ -65,7 +65,7 @@ QString SaveFailureText(const std::exception& error)
 SetupEnvironment DefaultSetupEnvironment()
 {
     SetupEnvironment environment;
-    environment.appDirectory = SettingsDirectory();
+    environment.settingsDirectory = SettingsDirectory();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         environment.screenHeight = screen->geometry().height();
     environment.now = [] { return SystemClock().now(); };
@@ -83,7 +83,7 @@ SetupEnvironment DefaultSetupEnvironment()
 Tsetup::Tsetup(SetupEnvironment environment, QWidget* parent)
     : QDialog(parent),
       environment_(std::move(environment)),
-      file_(environment_.appDirectory + "ScreenSaver.ini")
+      file_(environment_.settingsDirectory + "ScreenSaver.ini")
 {
     buildWindow();
     FormCreate();
@@ -101,47 +101,48 @@ void Tsetup::buildWindow()
     setFixedSize(kClientWidth, kClientHeight);
     setFont(QFont(SubstituteFontFamily(QStringLiteral("宋体")), 9));
 
-    pgc1 = new QTabWidget(this);
-    pgc1->setObjectName(QStringLiteral("pgc1"));
-    pgc1->setTabPosition(QTabWidget::West);
-    pgc1->setGeometry(15, 15, 304, 192);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("pgc1"));
+    pages_->setTabPosition(QTabWidget::West);
+    pages_->setGeometry(15, 15, 304, 192);
 
-    ts_sys = new SystemTab(environment_.now, pgc1);
-    ts_sys->setObjectName(QStringLiteral("ts_sys"));
-    TabSheet4 = new FontsTab(defaultContext(), pgc1);
-    TabSheet4->setObjectName(QStringLiteral("TabSheet4"));
-    TabSheet1 = new BackgroundTab(environment_.appDirectory, environment_.showMessage, pgc1);
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet3 = new ScrollTab(pgc1);
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    ts_about = new AboutTab(pgc1);
-    ts_about->setObjectName(QStringLiteral("ts_about"));
-    pgc1->addTab(ts_sys, QStringLiteral("系统设置"));
-    pgc1->addTab(TabSheet4, QStringLiteral("字体位置"));
-    pgc1->addTab(TabSheet1, QStringLiteral("背景"));
-    pgc1->addTab(TabSheet3, QStringLiteral("滚动字幕"));
-    pgc1->addTab(ts_about, QStringLiteral("关于"));
+    systemTab_ = new SystemTab(environment_.now, pages_);
+    systemTab_->setObjectName(QStringLiteral("ts_sys"));
+    fontsTab_ = new FontsTab(defaultContext(), pages_);
+    fontsTab_->setObjectName(QStringLiteral("TabSheet4"));
+    backgroundTab_ =
+        new BackgroundTab(environment_.settingsDirectory, environment_.showMessage, pages_);
+    backgroundTab_->setObjectName(QStringLiteral("TabSheet1"));
+    scrollTab_ = new ScrollTab(pages_);
+    scrollTab_->setObjectName(QStringLiteral("TabSheet3"));
+    aboutTab_ = new AboutTab(pages_);
+    aboutTab_->setObjectName(QStringLiteral("ts_about"));
+    pages_->addTab(systemTab_, QStringLiteral("系统设置"));
+    pages_->addTab(fontsTab_, QStringLiteral("字体位置"));
+    pages_->addTab(backgroundTab_, QStringLiteral("背景"));
+    pages_->addTab(scrollTab_, QStringLiteral("滚动字幕"));
+    pages_->addTab(aboutTab_, QStringLiteral("关于"));
 
-    btn_save = new QPushButton(QStringLiteral("确定"), this);
-    btn_save->setObjectName(QStringLiteral("btn_save"));
-    btn_save->setGeometry(76, 221, 70, 24);
-    btn_save->setDefault(true);
-    btn_quit = new QPushButton(QStringLiteral("取消"), this);
-    btn_quit->setObjectName(QStringLiteral("btn_quit"));
-    btn_quit->setGeometry(186, 221, 70, 24);
+    saveButton_ = new QPushButton(QStringLiteral("确定"), this);
+    saveButton_->setObjectName(QStringLiteral("btn_save"));
+    saveButton_->setGeometry(76, 221, 70, 24);
+    saveButton_->setDefault(true);
+    quitButton_ = new QPushButton(QStringLiteral("取消"), this);
+    quitButton_->setObjectName(QStringLiteral("btn_quit"));
+    quitButton_->setGeometry(186, 221, 70, 24);
 
     lockPoll_ = new QTimer(this);
     lockPoll_->setInterval(kLockPollMs);
     connect(lockPoll_, &QTimer::timeout, this, &Tsetup::pollLock);
 
-    connect(btn_save, &QPushButton::clicked, this, &Tsetup::btn_saveClick);
-    connect(btn_quit, &QPushButton::clicked, this, &Tsetup::btn_quitClick);
-    connect(TabSheet4->titleFontButton(), &QPushButton::clicked, this,
+    connect(saveButton_, &QPushButton::clicked, this, &Tsetup::btn_saveClick);
+    connect(quitButton_, &QPushButton::clicked, this, &Tsetup::btn_quitClick);
+    connect(fontsTab_->titleFontButton(), &QPushButton::clicked, this,
             &Tsetup::btn_font_titleClick);
-    connect(TabSheet4->nFontButton(), &QPushButton::clicked, this, &Tsetup::btn_font_nClick);
-    connect(TabSheet4->startEndFontButton(), &QPushButton::clicked, this,
+    connect(fontsTab_->nFontButton(), &QPushButton::clicked, this, &Tsetup::btn_font_nClick);
+    connect(fontsTab_->startEndFontButton(), &QPushButton::clicked, this,
             &Tsetup::btn_font_start_endClick);
-    connect(TabSheet4->weekFontButton(), &QPushButton::clicked, this, &Tsetup::btn_font_weekClick);
+    connect(fontsTab_->weekFontButton(), &QPushButton::clicked, this, &Tsetup::btn_font_weekClick);
 
     ApplySetupStyle(this);
     FitCaptions(this);
@@ -160,7 +161,7 @@ void Tsetup::FormCreate()
     // controls show the defaults, and OK refuses to write over it.
     if (!contents.problem().empty())
         environment_.showError(QString::fromStdString(contents.problem()));
-    const ReaderSettings read(contents, defaultContext());
+    const SettingsWithDefaults read(contents, defaultContext());
 
     SystemValues system;
     system.title = read.text(Setting::Title);
@@ -170,7 +171,7 @@ void Tsetup::FormCreate()
     system.lunar = read.boolean(Setting::Lunar);
     system.time = read.boolean(Setting::Time);
     system.week = read.boolean(Setting::Week);
-    ts_sys->load(system);
+    systemTab_->load(system);
 
     // A texture file that cannot be decoded costs only its picture: the style and every other
     // setting still load, and the user hears which file it was.
@@ -185,7 +186,7 @@ void Tsetup::FormCreate()
                 LoadLabelStyle(contents, *style, section, textureBox))
             environment_.showError(QString::fromStdString(*problem));
 
-    TabSheet4->setLabelTops({read.integer(Setting::TitleTop), read.integer(Setting::NTop),
+    fontsTab_->setLabelTops({read.integer(Setting::TitleTop), read.integer(Setting::NTop),
                              read.integer(Setting::StartEndTop), read.integer(Setting::LtwTop)});
 
     BackgroundValues background;
@@ -197,17 +198,17 @@ void Tsetup::FormCreate()
     background.bkColor = read.integer(Setting::BKColor);
     background.randomBk = read.boolean(Setting::RandomBk);
     background.colourInterval = read.integer(Setting::PureRandomInterval);
-    TabSheet1->load(background);
+    backgroundTab_->load(background);
 
-    TabSheet3->load({read.boolean(Setting::Scroll), read.integer(Setting::RepeatDelay),
-                     read.integer(Setting::ScrollDelay), read.integer(Setting::Step)});
+    scrollTab_->load({read.boolean(Setting::Scroll), read.integer(Setting::RepeatDelay),
+                      read.integer(Setting::ScrollDelay), read.integer(Setting::Step)});
 
-    TabSheet4->setLogo({read.integer(Setting::LogoLeft), read.integer(Setting::LogoTop),
+    fontsTab_->setLogo({read.integer(Setting::LogoLeft), read.integer(Setting::LogoTop),
                         read.integer(Setting::LogoWidth), read.integer(Setting::LogoHeight)});
 
-    pgc1->setCurrentIndex(0);
+    pages_->setCurrentIndex(0);
     // Keys typed at once go to the title, not unseen to the tab bar.
-    ts_sys->focusTitle();
+    systemTab_->focusTitle();
 }
 
 void Tsetup::FormClose()
@@ -226,7 +227,7 @@ void Tsetup::done(int result)
 
 QString Tsetup::fieldWithoutCodePage936Form() const
 {
-    const SystemValues system = ts_sys->values();
+    const SystemValues system = systemTab_->values();
     const std::pair<std::string, const char*> fields[] = {
         {system.title, "标题"},
         {system.dayPrefix, "天数前缀"},
@@ -234,7 +235,7 @@ QString Tsetup::fieldWithoutCodePage936Form() const
         {nStyle_.font.Name, "第n天的字体"},
         {startEndStyle_.font.Name, "起止日期的字体"},
         {weekStyle_.font.Name, "时间星期的字体"},
-        {TabSheet1->values().waterDirectory, "图片目录"}};
+        {backgroundTab_->values().waterDirectory, "图片目录"}};
     // A line break would end the value's line in the file, so it counts as unsavable too.
     for (const auto& [value, field] : fields)
         if (!IsStorableSettingText(value))
@@ -291,13 +292,13 @@ void Tsetup::setWaiting(bool waiting)
         return;
     if (waiting) {
         lockPoll_->start();
-        btn_save->setText(QStringLiteral("等待…"));
-        btn_save->setEnabled(false);
+        saveButton_->setText(QStringLiteral("等待…"));
+        saveButton_->setEnabled(false);
         setCursor(Qt::BusyCursor);
     } else if (lockPoll_->isActive()) {
         lockPoll_->stop();
-        btn_save->setText(QStringLiteral("确定"));
-        btn_save->setEnabled(true);
+        saveButton_->setText(QStringLiteral("确定"));
+        saveButton_->setEnabled(true);
         unsetCursor();
     }
 }
@@ -325,7 +326,7 @@ void Tsetup::writeSettings(std::unique_ptr<FileLock> lock)
     // disk together with the texture pictures, or, on any error, nothing does.
     SettingsTransaction save(file_.path(), std::move(lock));
     SettingsEdit& edit = save.edit();
-    const SystemValues system = ts_sys->values();
+    const SystemValues system = systemTab_->values();
     WriteStringSetting(edit, Setting::Title, system.title);
     WriteStringSetting(edit, Setting::DH, system.dayPrefix);
     WriteDateSetting(edit, Setting::StartDate, system.startDate);
@@ -341,8 +342,8 @@ void Tsetup::writeSettings(std::unique_ptr<FileLock> lock)
     for (const std::string& section : clearedTextures_)
         edit.RemoveSideFile(TextureFileName(section));
 
-    const LabelTops tops = TabSheet4->labelTops();
-    const BackgroundValues background = TabSheet1->values();
+    const LabelTops tops = fontsTab_->labelTops();
+    const BackgroundValues background = backgroundTab_->values();
     WriteIntegerSetting(edit, Setting::TitleTop, tops.title);
     WriteIntegerSetting(edit, Setting::NTop, tops.n);
     WriteIntegerSetting(edit, Setting::StartEndTop, tops.startEnd);
@@ -360,13 +361,13 @@ void Tsetup::writeSettings(std::unique_ptr<FileLock> lock)
     WriteBoolSetting(edit, Setting::RandomBk, background.randomBk);
     WriteIntegerSetting(edit, Setting::PureRandomInterval, background.colourInterval);
 
-    const ScrollValues scroll = TabSheet3->values();
+    const ScrollValues scroll = scrollTab_->values();
     WriteBoolSetting(edit, Setting::Scroll, scroll.scroll);
     WriteIntegerSetting(edit, Setting::RepeatDelay, scroll.repeatDelay);
     WriteIntegerSetting(edit, Setting::ScrollDelay, scroll.scrollDelay);
     WriteIntegerSetting(edit, Setting::Step, scroll.step);
 
-    const LogoBox logo = TabSheet4->logo();
+    const LogoBox logo = fontsTab_->logo();
     WriteIntegerSetting(edit, Setting::LogoLeft, logo.left);
     WriteIntegerSetting(edit, Setting::LogoTop, logo.top);
     WriteIntegerSetting(edit, Setting::LogoWidth, logo.width);
@@ -381,20 +382,20 @@ void Tsetup::btn_quitClick()
 
 void Tsetup::btn_font_titleClick()
 {
-    editStyle(titleStyle_, "Title", QString::fromStdString(ts_sys->values().title));
+    editStyle(titleStyle_, "Title", QString::fromStdString(systemTab_->values().title));
 }
 
 void Tsetup::btn_font_nClick()
 {
     editStyle(nStyle_, "N",
-              QString::fromStdString(DayCounterText(ts_sys->values().dayPrefix, 100)));
+              QString::fromStdString(DayCounterText(systemTab_->values().dayPrefix, 100)));
 }
 
 void Tsetup::btn_font_start_endClick()
 {
     editStyle(
         startEndStyle_, "StartEnd",
-        QString::fromStdString(DateRangeText(ts_sys->values().startDate, environment_.now())));
+        QString::fromStdString(DateRangeText(systemTab_->values().startDate, environment_.now())));
 }
 
 void Tsetup::btn_font_weekClick()
@@ -425,5 +426,5 @@ void Tsetup::editStyle(LabelStyle& style, const char* section, const QString& sa
 
 DefaultContext Tsetup::defaultContext() const
 {
-    return {environment_.screenHeight, environment_.appDirectory};
+    return {environment_.screenHeight, environment_.settingsDirectory};
 }

@@ -30,7 +30,7 @@ class SystemTab;
 // What the settings dialog takes from its surroundings. Tests replace any part of it, so that no
 // modal box or system dialog blocks them.
 struct SetupEnvironment {
-    std::string appDirectory;       // the program's folder with its trailing separator
+    std::string settingsDirectory;  // the settings folder with its trailing separator
     int screenHeight = 0;           // of the primary screen, for the default line positions
     std::function<DateTime()> now;  // the local date and time
     // A modal message box with an information text.
@@ -43,7 +43,7 @@ struct SetupEnvironment {
     std::chrono::milliseconds lockWait{10000};
 };
 
-// The environment of a real run: the executable's folder, the primary screen, the local clock,
+// The environment of a real run: the settings folder, the primary screen, the local clock,
 // message boxes and the modal font-and-effect dialog.
 SetupEnvironment DefaultSetupEnvironment();
 
@@ -86,20 +86,22 @@ private:
     // Shows or ends the wait for the lock on the OK button and the cursor.
     void setWaiting(bool waiting);
     void showSaveError(const std::exception& error);
-    // What the defaults of the settings depend on here: the screen and the program's folder.
+    // What the defaults of the settings depend on here: the screen and the settings folder.
     DefaultContext defaultContext() const;
 
     SetupEnvironment environment_;
     SettingsFile file_;
 
-    QTabWidget* pgc1 = nullptr;
-    SystemTab* ts_sys = nullptr;
-    FontsTab* TabSheet4 = nullptr;
-    BackgroundTab* TabSheet1 = nullptr;
-    ScrollTab* TabSheet3 = nullptr;
-    AboutTab* ts_about = nullptr;
-    QPushButton* btn_save = nullptr;
-    QPushButton* btn_quit = nullptr;
+    // The pages and buttons keep the Windows program's object names (pgc1, ts_sys, TabSheet1…),
+    // by which tests and the layout find them.
+    QTabWidget* pages_ = nullptr;
+    SystemTab* systemTab_ = nullptr;
+    FontsTab* fontsTab_ = nullptr;
+    BackgroundTab* backgroundTab_ = nullptr;
+    ScrollTab* scrollTab_ = nullptr;
+    AboutTab* aboutTab_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* quitButton_ = nullptr;
 
     // While another program holds the settings file's lock, OK waits for it on a timer, so the
     // dialog goes on painting and answering.

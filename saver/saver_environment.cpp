@@ -15,7 +15,7 @@ SaverEnvironment SaverEnvironment::System()
     SaverEnvironment env;
     env.clock = std::make_shared<SystemClock>();
     env.random = std::make_shared<ClockSeededRandom>();
-    env.appDirectory = SettingsDirectory();
+    env.settingsDirectory = SettingsDirectory();
     const QScreen* screen = QGuiApplication::primaryScreen();
     env.screen = screen ? screen->geometry() : QRect(0, 0, 1920, 1080);
     env.cursorPosition = [] { return QCursor::pos(); };

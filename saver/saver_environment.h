@@ -19,7 +19,7 @@ class Clock;
 struct SaverEnvironment {
     std::shared_ptr<const Clock> clock;
     std::shared_ptr<RandomSource> random;
-    std::string appDirectory;                        // with its trailing '/'
+    std::string settingsDirectory;                   // the settings folder, with its trailing '/'
     QRect screen;                                    // the primary screen's geometry
     std::function<QPoint()> cursorPosition;          // in screen coordinates
     std::function<void(const std::string&)> report;  // one line about a skipped picture
@@ -29,7 +29,7 @@ struct SaverEnvironment {
     PictureDecoder decodePicture;        // runs on a worker thread; PreparePicture when empty
     QLocale locale = QLocale::system();  // the clock's format and the weekday's name
 
-    // The real clock, a clock-seeded random source, the executable's folder, the primary screen,
+    // The real clock, a clock-seeded random source, the settings folder, the primary screen,
     // the real cursor, stderr, the program's picture decoder and the user's locale.
     static SaverEnvironment System();
 };

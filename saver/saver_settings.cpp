@@ -6,9 +6,9 @@
 #include "settings/settings_reader.h"
 
 SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
-                                const std::string& appDirectory, QSize textureBox)
+                                const std::string& settingsDirectory, QSize textureBox)
 {
-    const ReaderSettings read(file, {screenHeight, appDirectory});
+    const SettingsWithDefaults read(file, {screenHeight, settingsDirectory});
 
     SaverSettings settings;
     settings.settingsProblem = file.problem();

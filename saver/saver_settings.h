@@ -55,9 +55,9 @@ struct SaverSettings {
     QRect logo;  // left, top, width, height as stored
 };
 
-// Reads every setting of the saver from the parsed file; screenHeight and appDirectory make the
+// Reads every setting of the saver from the parsed file; screenHeight and settingsDirectory make the
 // defaults that depend on them. Missing keys mean what the key table says, for the label styles
 // too (a shadow on every label, a texture on all but the date range).
 // Textures are kept at the size that covers textureBox, the screen the labels are shown on.
 SaverSettings ReadSaverSettings(const SettingsReader& file, int screenHeight,
-                                const std::string& appDirectory, QSize textureBox = QSize());
+                                const std::string& settingsDirectory, QSize textureBox = QSize());

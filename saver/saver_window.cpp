@@ -56,15 +56,15 @@ TfrmScreenSaver::TfrmScreenSaver(SaverEnvironment environment, QWidget* parent)
 
     // The clock of the calendar line is refreshed as each second begins, so it is set anew for
     // every tick; a precise timer keeps the tick from falling into the second before.
-    tmr_ltw.setSingleShot(true);
-    tmr_ltw.setTimerType(Qt::PreciseTimer);
-    Tmr_random.setInterval(10000);
-    Timer_scroll.setInterval(10000);
-    Timer_delay.setInterval(10000);
-    connect(&tmr_ltw, &QTimer::timeout, this, &TfrmScreenSaver::tmr_ltwTimer);
-    connect(&Tmr_random, &QTimer::timeout, this, &TfrmScreenSaver::Tmr_randomTimer);
-    connect(&Timer_scroll, &QTimer::timeout, this, &TfrmScreenSaver::Timer_scrollTimer);
-    connect(&Timer_delay, &QTimer::timeout, this, &TfrmScreenSaver::Timer_delayTimer);
+    clockTimer_.setSingleShot(true);
+    clockTimer_.setTimerType(Qt::PreciseTimer);
+    colourTimer_.setInterval(10000);
+    scrollTimer_.setInterval(10000);
+    repeatDelayTimer_.setInterval(10000);
+    connect(&clockTimer_, &QTimer::timeout, this, &TfrmScreenSaver::tmr_ltwTimer);
+    connect(&colourTimer_, &QTimer::timeout, this, &TfrmScreenSaver::Tmr_randomTimer);
+    connect(&scrollTimer_, &QTimer::timeout, this, &TfrmScreenSaver::Timer_scrollTimer);
+    connect(&repeatDelayTimer_, &QTimer::timeout, this, &TfrmScreenSaver::Timer_delayTimer);
     frameTimer_.setInterval(WaterImage::kStepMs);
     // Frames at an even pace: a coarse timer may come up to a twentieth of its interval late.
     frameTimer_.setTimerType(Qt::PreciseTimer);
@@ -72,15 +72,15 @@ TfrmScreenSaver::TfrmScreenSaver(SaverEnvironment environment, QWidget* parent)
         advanceWater(static_cast<int>(std::min<qint64>(frameClock_.restart(), 1000)));
     });
 
-    Img = std::make_unique<WaterImage>();
-    Img->ClickBlob = 400;
-    Img->Damping = 30;
-    Img->Radius = 0;
-    Img->RandomBlob = 1000;
-    Img->RandomDelay = 300;
-    Img->TrackBlob = 400;
-    Img->setRandomSource([random = env_.random] { return random->next32(); });
-    Img->setGeometry(rect());
+    water_ = std::make_unique<WaterImage>();
+    water_->ClickBlob = 400;
+    water_->Damping = 30;
+    water_->Radius = 0;
+    water_->RandomBlob = 1000;
+    water_->RandomDelay = 300;
+    water_->TrackBlob = 400;
+    water_->setRandomSource([random = env_.random] { return random->next32(); });
+    water_->setGeometry(rect());
 
     FormCreate();
     startClockTimer();
@@ -99,23 +99,23 @@ void TfrmScreenSaver::FormCreate()
 
     // The settings file is read once, here, and not touched again.
     const SaverSettings settings =
-        ReadSaverSettings(SettingsReader::Load(env_.appDirectory + "ScreenSaver.ini"), screenHeight,
-                          env_.appDirectory, env_.screen.size());
+        ReadSaverSettings(SettingsReader::Load(env_.settingsDirectory + "ScreenSaver.ini"),
+                          screenHeight, env_.settingsDirectory, env_.screen.size());
     if (!settings.settingsProblem.empty())
         env_.report(settings.settingsProblem);
-    CloseOnMouse = true;
-    AddOne = settings.addOne;
-    DayPrefix = settings.dayPrefix;
-    StartDate = settings.startDate;
+    closeOnMouse_ = true;
+    addOne_ = settings.addOne;
+    dayPrefix_ = settings.dayPrefix;
+    startDate_ = settings.startDate;
     // Every start picks other colours and pictures.
     env_.random->seedFromClock();
     parts_ = settings.parts;
     text_.setText(SaverLabel::Title, QString::fromStdString(settings.title));
     // The lunar and weekday parts of today; they follow the date (UpdateCalendarLine).
     composeDayTexts(env_.clock->now());
-    Mode = settings.mode;
+    mode_ = settings.mode;
     UpdateDayCounter();
-    CounterDate = env_.clock->today();
+    counterDate_ = env_.clock->today();
     UpdateCalendarLine();
     // A texture that cannot be decoded costs only that texture.
     text_.setStyle(SaverLabel::Title, settings.titleStyle);
@@ -125,7 +125,7 @@ void TfrmScreenSaver::FormCreate()
     for (const std::string& problem : settings.textureProblems)
         env_.report(problem);
     // The calendar line is sized for its clock at its widest, which its font now decides.
-    WidestTime = WidestLongTimeText(LabelQFont(settings.weekStyle.font), env_.locale);
+    widestTime_ = WidestLongTimeText(LabelQFont(settings.weekStyle.font), env_.locale);
     UpdateCalendarLine();
     // Centred once, on the first texts, and kept inside the screen (TextBlock).
     text_.placeAcross(screenWidth);
@@ -142,27 +142,27 @@ void TfrmScreenSaver::FormCreate()
     setUpLogo(settings);
     // The close hook measures the mouse's movement from where it stands now.
     setCursor(Qt::BlankCursor);
-    MouseStart = env_.cursorPosition();
+    mouseStart_ = env_.cursorPosition();
 }
 
 void TfrmScreenSaver::setUpBackground(const SaverSettings& settings)
 {
-    if (Mode == 0) {
-        WaterDirectory = settings.waterDirectory;
-        if (!FolderExists(WaterDirectory))
-            Mode = 1;
+    if (mode_ == 0) {
+        waterDirectory_ = settings.waterDirectory;
+        if (!FolderExists(waterDirectory_))
+            mode_ = 1;
     }
-    if (Mode == 0)
+    if (mode_ == 0)
         setUpPictureMode(settings);
-    else if (Mode == 1)
+    else if (mode_ == 1)
         setUpColourMode(settings);
 }
 
 void TfrmScreenSaver::setUpPictureMode(const SaverSettings& settings)
 {
-    const std::string path = PickRandomPicture(WaterDirectory, *env_.random);
+    const std::string path = PickRandomPicture(waterDirectory_, *env_.random);
     // The mouse setting applies once the picture shows; until then the mouse closes the saver.
-    OnMouseClose = settings.onMouseClose;
+    onMouseClose_ = settings.onMouseClose;
     if (FileExists(path))
         loadBackgroundPicture(path, PictureUse::Start);
     rotation_.PictureRotation = settings.randomPicture;
@@ -174,26 +174,26 @@ void TfrmScreenSaver::setUpPictureMode(const SaverSettings& settings)
 void TfrmScreenSaver::setUpColourMode(const SaverSettings& settings)
 {
     // The labels lie straight on the window's colour from now on.
-    Img.reset();
+    water_.reset();
     background_.setColour(ColorFromWindows(settings.bkColor));
-    ArmTimer(Tmr_random, settings.randomColour, settings.colourInterval * 1000LL);
+    ArmTimer(colourTimer_, settings.randomColour, settings.colourInterval * 1000LL);
 }
 
 void TfrmScreenSaver::setUpScrolling(const SaverSettings& settings)
 {
-    ArmTimer(Timer_scroll, settings.scroll, settings.scrollDelay);
-    ArmTimer(Timer_delay, false, settings.repeatDelay * 1000LL);
+    ArmTimer(scrollTimer_, settings.scroll, settings.scrollDelay);
+    ArmTimer(repeatDelayTimer_, false, settings.repeatDelay * 1000LL);
     text_.startScrolling(settings.step, env_.screen.height(), settings.scroll);
 }
 
 void TfrmScreenSaver::setUpLogo(const SaverSettings& settings)
 {
-    const std::string path = env_.appDirectory + "logo.png";
+    const std::string path = env_.settingsDirectory + "logo.png";
     if (FileExists(path)) {
-        if (const std::optional<std::string> problem = img_logo.load(path, env_.screen.size()))
+        if (const std::optional<std::string> problem = logo_.load(path, env_.screen.size()))
             env_.report(*problem);
     }
-    img_logo.setBounds(settings.logo);
+    logo_.setBounds(settings.logo);
 }
 
 void TfrmScreenSaver::loadBackgroundPicture(const std::string& path, PictureUse use)
@@ -208,11 +208,11 @@ void TfrmScreenSaver::showBackgroundPicture(PreparedPicture prepared, PictureUse
     bool shown = false;
     if (!prepared.problem.empty()) {
         env_.report(prepared.problem);
-    } else if (Img) {
+    } else if (water_) {
         // Seen coming only while the window is on the screen; a snapshot shows it at once.
-        Img->setPicture(prepared.picture, prepared.stretched, isVisible() ? kPictureFadeMs : 0);
+        water_->setPicture(prepared.picture, prepared.stretched, isVisible() ? kPictureFadeMs : 0);
         shown = true;
-        updateArea(Img->geometry());
+        updateArea(water_->geometry());
         if (!frameTimer_.isActive()) {
             frameClock_.start();
             frameTimer_.start();
@@ -221,9 +221,9 @@ void TfrmScreenSaver::showBackgroundPicture(PreparedPicture prepared, PictureUse
     if (use == PictureUse::Replacement) {
         finishReplacement();
     } else if (shown) {
-        CloseOnMouse = OnMouseClose;
+        closeOnMouse_ = onMouseClose_;
         if (hook_)
-            hook_->setHook(CloseOnMouse ? CloseHook::InputCloseHook : CloseHook::KeyCloseHook);
+            hook_->setHook(closeOnMouse_ ? CloseHook::InputCloseHook : CloseHook::KeyCloseHook);
     }
 }
 
@@ -240,33 +240,33 @@ void TfrmScreenSaver::finishPictureLoading()
 void TfrmScreenSaver::UpdateDayCounter()
 {
     const DateTime now = env_.clock->now();
-    setLabelText(SaverLabel::N, QString::fromStdString(
-                                    DayCounterText(DayPrefix, DayCount(StartDate, now, AddOne))));
-    setLabelText(SaverLabel::StartEnd, QString::fromStdString(DateRangeText(StartDate, now)));
+    setLabelText(SaverLabel::N, QString::fromStdString(DayCounterText(
+                                    dayPrefix_, DayCount(startDate_, now, addOne_))));
+    setLabelText(SaverLabel::StartEnd, QString::fromStdString(DateRangeText(startDate_, now)));
 }
 
 void TfrmScreenSaver::composeDayTexts(DateTime now)
 {
-    LunarText = QString::fromStdString(LunarLineText(DateOf(now)));
-    WeekdayText = WeekdayName(now, env_.locale);
+    lunarText_ = QString::fromStdString(LunarLineText(DateOf(now)));
+    weekdayText_ = WeekdayName(now, env_.locale);
 }
 
 void TfrmScreenSaver::UpdateCalendarLine()
 {
     const DateTime now = env_.clock->now();
     const DateTime today = DateOf(now);
-    if (today != CounterDate) {
+    if (today != counterDate_) {
         // A new day (or a clock set back): the counter, the range and the whole calendar line
         // follow the date.
-        CounterDate = today;
+        counterDate_ = today;
         UpdateDayCounter();
         composeDayTexts(now);
     }
     const ClockTime time = TimeOfDay(now);
     const QString clock = LongTimeText(time.hour, time.minute, time.second, env_.locale);
     updateArea(text_.setText(SaverLabel::ltw,
-                             ComposeCalendarLine(parts_, LunarText, clock, WeekdayText),
-                             ComposeCalendarLine(parts_, LunarText, WidestTime, WeekdayText)));
+                             ComposeCalendarLine(parts_, lunarText_, clock, weekdayText_),
+                             ComposeCalendarLine(parts_, lunarText_, widestTime_, weekdayText_)));
 }
 
 void TfrmScreenSaver::tmr_ltwTimer()
@@ -278,7 +278,7 @@ void TfrmScreenSaver::tmr_ltwTimer()
 
 void TfrmScreenSaver::startClockTimer()
 {
-    tmr_ltw.start(MsToNextSecond(env_.clock->now()));
+    clockTimer_.start(MsToNextSecond(env_.clock->now()));
 }
 
 void TfrmScreenSaver::replacePictureIfDue()
@@ -289,8 +289,8 @@ void TfrmScreenSaver::replacePictureIfDue()
     if (!PictureReplacementDue(rotation_, env_.clock->now()))
         return;
     rotation_.PictureRotation = false;
-    const std::string path = PickRandomPicture(WaterDirectory, *env_.random);
-    if (Img && FileExists(path)) {
+    const std::string path = PickRandomPicture(waterDirectory_, *env_.random);
+    if (water_ && FileExists(path)) {
         // The current picture stays, with its ripples, until the new one is ready.
         loadBackgroundPicture(path, PictureUse::Replacement);
         return;
@@ -300,10 +300,10 @@ void TfrmScreenSaver::replacePictureIfDue()
 
 void TfrmScreenSaver::finishReplacement()
 {
-    if (Img) {
-        Img->ResetRipples();
-        if (Img->geometry() != rect())
-            Img->setGeometry(rect());
+    if (water_) {
+        water_->ResetRipples();
+        if (water_->geometry() != rect())
+            water_->setGeometry(rect());
     }
     updateArea(rect());
     // Taken once the picture is there, so the decoding does not count towards the interval.
@@ -315,33 +315,33 @@ void TfrmScreenSaver::Timer_scrollTimer()
 {
     if (text_.motion().phase() != ScrollPhase::Moving)
         return;
-    updateArea(text_.advance(Timer_scroll.interval()));
+    updateArea(text_.advance(scrollTimer_.interval()));
     if (text_.motion().phase() == ScrollPhase::Pausing) {
-        Timer_scroll.stop();
-        StartIfItFires(Timer_delay);
+        scrollTimer_.stop();
+        StartIfItFires(repeatDelayTimer_);
     }
 }
 
 void TfrmScreenSaver::Timer_delayTimer()
 {
-    Timer_delay.stop();
+    repeatDelayTimer_.stop();
     if (text_.motion().phase() != ScrollPhase::Pausing)
         return;
     text_.resume();
     if (text_.motion().phase() == ScrollPhase::Moving)
-        StartIfItFires(Timer_scroll);
+        StartIfItFires(scrollTimer_);
 }
 
 void TfrmScreenSaver::Tmr_randomTimer()
 {
-    updateArea(background_.advance(Tmr_random.interval()));
+    updateArea(background_.advance(colourTimer_.interval()));
 }
 
 void TfrmScreenSaver::advanceWater(int elapsedMs)
 {
-    if (!Img || !Img->hasPicture())
+    if (!water_ || !water_->hasPicture())
         return;
-    updateArea(Img->advance(elapsedMs));
+    updateArea(water_->advance(elapsedMs));
 }
 
 void TfrmScreenSaver::setLabelText(SaverLabel which, const QString& text)
@@ -361,13 +361,13 @@ const QTimer& TfrmScreenSaver::timer(SaverTimer which) const
 {
     switch (which) {
     case SaverTimer::tmr_ltw:
-        return tmr_ltw;
+        return clockTimer_;
     case SaverTimer::Tmr_random:
-        return Tmr_random;
+        return colourTimer_;
     case SaverTimer::Timer_scroll:
-        return Timer_scroll;
+        return scrollTimer_;
     case SaverTimer::Timer_delay:
-        return Timer_delay;
+        return repeatDelayTimer_;
     case SaverTimer::Frame:
         break;
     }
@@ -379,7 +379,7 @@ void TfrmScreenSaver::FormShow()
     if (hook_)
         return;
     hook_ = new CloseHookFilter(
-        CloseOnMouse ? CloseHook::InputCloseHook : CloseHook::KeyCloseHook, MouseStart,
+        closeOnMouse_ ? CloseHook::InputCloseHook : CloseHook::KeyCloseHook, mouseStart_,
         [this] { close(); }, this);
     qApp->installEventFilter(hook_);
 }
@@ -400,8 +400,8 @@ void TfrmScreenSaver::resizeEvent(QResizeEvent* event)
     // The water picture and the background cover the whole client area, whatever size the window
     // system settles on.
     background_.setArea(rect());
-    if (Img)
-        Img->setGeometry(rect());
+    if (water_)
+        water_->setGeometry(rect());
 }
 
 void TfrmScreenSaver::paintEvent(QPaintEvent* event)
@@ -409,25 +409,25 @@ void TfrmScreenSaver::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRegion& region = event->region();
     // Under an opaque picture the colour would only be painted over again.
-    if (!(Img && Img->coversArea() && Img->geometry().contains(region.boundingRect())))
+    if (!(water_ && water_->coversArea() && water_->geometry().contains(region.boundingRect())))
         background_.paint(painter, region);
-    if (Img && Img->hasPicture())
-        Img->paint(painter, region);
+    if (water_ && water_->hasPicture())
+        water_->paint(painter, region);
     text_.paint(painter, region);
-    if (region.intersects(img_logo.paintedArea()))
-        img_logo.paint(painter);
+    if (region.intersects(logo_.paintedArea()))
+        logo_.paint(painter);
 }
 
 void TfrmScreenSaver::mouseMoveEvent(QMouseEvent* event)
 {
-    if (Img)
-        Img->mouseMoved(event->position().toPoint());
+    if (water_)
+        water_->mouseMoved(event->position().toPoint());
     QWidget::mouseMoveEvent(event);
 }
 
 void TfrmScreenSaver::mousePressEvent(QMouseEvent* event)
 {
-    if (Img && event->button() == Qt::LeftButton)
-        Img->leftPressed(event->position().toPoint());
+    if (water_ && event->button() == Qt::LeftButton)
+        water_->leftPressed(event->position().toPoint());
     QWidget::mousePressEvent(event);
 }

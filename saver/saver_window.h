@@ -41,7 +41,7 @@ public:
     explicit TfrmScreenSaver(SaverEnvironment environment, QWidget* parent = nullptr);
     ~TfrmScreenSaver() override;
 
-    // Installs the close hook that matches CloseOnMouse; runs once, at the first show.
+    // Installs the close hook that matches closeOnMouse_; runs once, at the first show.
     void FormShow();
 
     void UpdateDayCounter();
@@ -59,17 +59,17 @@ public:
 
     // Read access for the host, the snapshot and tests.
     const StyledLabel& label(SaverLabel which) const { return text_.label(which); }
-    int mode() const { return Mode; }
-    bool closeOnMouse() const { return CloseOnMouse; }
-    QPoint mouseStart() const { return MouseStart; }
+    int mode() const { return mode_; }
+    bool closeOnMouse() const { return closeOnMouse_; }
+    QPoint mouseStart() const { return mouseStart_; }
     const ScrollMotion& scrollMotion() const { return text_.motion(); }
     const PictureRotationState& pictureRotation() const { return rotation_; }
-    const std::string& waterDirectory() const { return WaterDirectory; }
+    const std::string& waterDirectory() const { return waterDirectory_; }
     QColor backgroundColour() const { return background_.colour(); }
-    bool hasWaterImage() const { return Img != nullptr; }
-    const WaterImage* waterImage() const { return Img.get(); }
-    const LogoPicture& logo() const { return img_logo; }
-    DateTime counterDate() const { return CounterDate; }
+    bool hasWaterImage() const { return water_ != nullptr; }
+    const WaterImage* waterImage() const { return water_.get(); }
+    const LogoPicture& logo() const { return logo_; }
+    DateTime counterDate() const { return counterDate_; }
     const QTimer& timer(SaverTimer which) const;
     // The installed close hook; null before the window was shown.
     const CloseHookFilter* closeHook() const { return hook_; }
@@ -95,7 +95,7 @@ private:
     void setUpLogo(const SaverSettings& settings);
     // The lunar and weekday parts of the calendar line for the date of `now`.
     void composeDayTexts(DateTime now);
-    // Arms tmr_ltw for the start of the next second.
+    // Arms clockTimer_ for the start of the next second.
     void startClockTimer();
     void replacePictureIfDue();
     // What a picture being decoded is for: the one chosen at creation, or a replacement.
@@ -109,31 +109,33 @@ private:
     SaverEnvironment env_;
 
     ColourBackground background_;
-    std::unique_ptr<WaterImage> Img;
+    std::unique_ptr<WaterImage> water_;
     TextBlock text_;
-    LogoPicture img_logo;
+    LogoPicture logo_;
 
-    QTimer tmr_ltw;
-    QTimer Tmr_random;
-    QTimer Timer_scroll;
-    QTimer Timer_delay;
+    // The Windows program's tmr_ltw, Tmr_random, Timer_scroll and Timer_delay; their handlers keep
+    // those names.
+    QTimer clockTimer_;
+    QTimer colourTimer_;
+    QTimer scrollTimer_;
+    QTimer repeatDelayTimer_;
     QTimer frameTimer_;
     QElapsedTimer frameClock_;
     std::unique_ptr<PictureWorker> pictures_;
 
-    std::string DayPrefix;
-    bool AddOne = false;
-    DateTime StartDate = 0;
-    DateTime CounterDate = 0;
-    int Mode = 0;
-    bool CloseOnMouse = true;
-    bool OnMouseClose = true;  // the setting; CloseOnMouse follows it once the picture shows
-    QPoint MouseStart;
+    std::string dayPrefix_;
+    bool addOne_ = false;
+    DateTime startDate_ = 0;
+    DateTime counterDate_ = 0;
+    int mode_ = 0;
+    bool closeOnMouse_ = true;
+    bool onMouseClose_ = true;  // the setting; closeOnMouse_ follows it once the picture shows
+    QPoint mouseStart_;
     CalendarLineParts parts_;
-    QString LunarText;
-    QString WeekdayText;
-    QString WidestTime;  // the clock text the calendar line is sized for
-    std::string WaterDirectory;
+    QString lunarText_;
+    QString weekdayText_;
+    QString widestTime_;  // the clock text the calendar line is sized for
+    std::string waterDirectory_;
     PictureRotationState rotation_;
 
     CloseHookFilter* hook_ = nullptr;

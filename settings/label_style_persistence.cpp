@@ -2,6 +2,7 @@
 
 #include "components/jpeg_codec.h"
 #include "components/picture.h"
+#include "platform/app_directory.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
@@ -171,7 +172,7 @@ std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle
     // A texture file that cannot be decoded costs only the picture: the caller goes on with the
     // font and effect set, and learns which file failed.
     std::optional<std::string> problem;
-    const std::string path = TextureFilePath(file.directory(), section);
+    const std::string path = TextureFilePath(DirectoryWithSeparator(file.path()), section);
     std::error_code error;
     if (effect.Texture.Enabled && std::filesystem::is_regular_file(path, error)) {
         try {

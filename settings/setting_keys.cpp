@@ -31,9 +31,9 @@ constexpr SettingDefault ScreenFraction(int numerator, int denominator)
     return {DefaultKind::ScreenFraction, numerator, denominator, "", {}};
 }
 
-constexpr SettingDefault InAppDirectory(const char* suffix)
+constexpr SettingDefault InSettingsDirectory(const char* suffix)
 {
-    return {DefaultKind::AppDirectoryPath, 0, 1, suffix, {}};
+    return {DefaultKind::SettingsDirectoryPath, 0, 1, suffix, {}};
 }
 
 // The ranges of the dialog's spin boxes.
@@ -61,7 +61,7 @@ constexpr std::array kKeys = {
     SettingKeyInfo{StartEndTop, "System", "StartEnd", Integer, ScreenFraction(17, 25), kLineTop},
     SettingKeyInfo{LtwTop, "System", "LTW", Integer, ScreenFraction(4, 5), kLineTop},
     SettingKeyInfo{Mode, "System", "Mode", Integer, Fixed(0)},
-    SettingKeyInfo{WaterDirectory, "Water", "WaterDirectory", String, InAppDirectory("pic")},
+    SettingKeyInfo{WaterDirectory, "Water", "WaterDirectory", String, InSettingsDirectory("pic")},
     SettingKeyInfo{OnMouseClose, "Water", "OnMouseClose", Boolean, Fixed(1)},
     SettingKeyInfo{RandomPic, "Water", "Random_pic", Boolean, Fixed(0)},
     SettingKeyInfo{WaterRandomInterval, "Water", "Random_Inteval", Integer, Fixed(60)},
@@ -133,8 +133,8 @@ const SettingKeyInfo& KeyInfo(Setting setting)
 std::string DefaultString(Setting setting, const DefaultContext& context)
 {
     const SettingDefault& def = Checked(setting, String).missing;
-    if (def.kind == DefaultKind::AppDirectoryPath)
-        return context.appDirectory + def.text;
+    if (def.kind == DefaultKind::SettingsDirectoryPath)
+        return context.settingsDirectory + def.text;
     return def.text;
 }
 

@@ -19,8 +19,8 @@ enum class SettingType { String, Integer, Boolean, Date };
 
 // What defaults depend on at the moment of reading.
 struct DefaultContext {
-    int screenHeight = 0;      // the primary screen's height in pixels
-    std::string appDirectory;  // AppDirectory(), with its trailing '/'
+    int screenHeight = 0;           // the primary screen's height in pixels
+    std::string settingsDirectory;  // SettingsDirectory(), with its trailing '/'
 };
 
 enum class Setting {
@@ -55,9 +55,9 @@ enum class Setting {
 
 // How a key's default is made.
 enum class DefaultKind {
-    Fixed,            // number (integer, boolean), text (string) or date, as they stand
-    ScreenFraction,   // screenHeight * number / denominator in 32-bit integers, multiply first
-    AppDirectoryPath  // appDirectory followed by text
+    Fixed,                 // number (integer, boolean), text (string) or date, as they stand
+    ScreenFraction,        // screenHeight * number / denominator in 32-bit integers, multiply first
+    SettingsDirectoryPath  // settingsDirectory followed by text
 };
 
 // The default of one key.
@@ -135,9 +135,9 @@ template <typename Writer>
 void WriteDateSetting(Writer& writer, Setting setting, DateTime value);
 
 // A settings file read once, seen through the table: every key with its default.
-class ReaderSettings {
+class SettingsWithDefaults {
 public:
-    ReaderSettings(const SettingsReader& file, DefaultContext context)
+    SettingsWithDefaults(const SettingsReader& file, DefaultContext context)
         : file_(file), context_(std::move(context))
     {}
 

@@ -1,6 +1,5 @@
 #include "settings/settings_edit.h"
 
-#include "platform/app_directory.h"
 #include "platform/regional_format.h"
 
 #include <algorithm>
@@ -40,11 +39,6 @@ SettingsEncodingError::SettingsEncodingError(const std::string& section, const s
 SettingsEdit::SettingsEdit(std::string path, IniDocument document)
     : path_(std::move(path)), document_(std::move(document))
 {}
-
-std::string SettingsEdit::directory() const
-{
-    return DirectoryWithSeparator(path_);
-}
 
 void SettingsEdit::WriteString(const std::string& section, const std::string& key,
                                const std::string& value)

@@ -63,8 +63,6 @@ public:
     SettingsEdit(std::string path, IniDocument document);
 
     const std::string& path() const { return path_; }
-    // The settings file's folder with a trailing '/', where its side files live.
-    std::string directory() const;
     // The text with every write so far.
     const IniDocument& document() const { return document_; }
     const std::vector<SideFile>& sideFiles() const { return sideFiles_; }

@@ -1,15 +1,9 @@
 #include "settings/settings_file.h"
 
-#include "platform/app_directory.h"
 #include "settings/code_page_936.h"
 #include "settings/settings_transaction.h"
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}
-
-std::string SettingsFile::directory() const
-{
-    return DirectoryWithSeparator(path_);
-}
 
 SettingsReader SettingsFile::Contents() const
 {

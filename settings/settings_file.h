@@ -17,8 +17,6 @@ public:
     explicit SettingsFile(std::string path);
 
     const std::string& path() const { return path_; }
-    // The file's folder with a trailing '/', where its side files (the texture pictures) live.
-    std::string directory() const;
 
     // The whole file as it is now, parsed once, for many reads in a row.
     SettingsReader Contents() const;

@@ -1,6 +1,5 @@
 #include "settings/settings_reader.h"
 
-#include "platform/app_directory.h"
 #include "platform/regional_format.h"
 #include "settings/file_replacement.h"
 #include "settings/setting_integer.h"
@@ -44,11 +43,6 @@ SettingsReader SettingsReader::Load(const std::string& path)
         return empty;
     }
     return SettingsReader(path, IniDocument());
-}
-
-std::string SettingsReader::directory() const
-{
-    return DirectoryWithSeparator(path_);
 }
 
 std::string SettingsReader::ReadString(const std::string& section, const std::string& key,

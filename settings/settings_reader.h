@@ -22,8 +22,6 @@ public:
 
     // The file's path; side files (the texture pictures) are found beside it.
     const std::string& path() const { return path_; }
-    // The folder of the file with a trailing '/', or empty when the path names no folder.
-    std::string directory() const;
     // Why an existing file was not read, naming it, for the user; empty when it was read or
     // does not exist.
     const std::string& problem() const { return problem_; }

@@ -1,5 +1,6 @@
 #include "settings/settings_transaction.h"
 
+#include "platform/app_directory.h"
 #include "settings/file_lock.h"
 #include "settings/file_replacement.h"
 
@@ -248,7 +249,7 @@ void SettingsTransaction::Commit()
             DiscardStaged(file);
     };
     const auto stage = [&](const std::string& name, const std::string& bytes) {
-        const std::string path = edit_->directory() + name;
+        const std::string path = DirectoryWithSeparator(edit_->path()) + name;
         std::optional<StagedFile> file = StageFile(path, bytes, durability);
         if (!file) {
             discardAll();
@@ -309,7 +310,7 @@ std::optional<std::string> SettingsTransaction::RemoveSideFiles() const
     // point leaves a file that nothing shows.
     std::optional<std::string> failed;
     for (const std::string& name : edit_->removedSideFiles()) {
-        const std::string path = edit_->directory() + name;
+        const std::string path = DirectoryWithSeparator(edit_->path()) + name;
         if (unlink(path.c_str()) != 0 && errno != ENOENT && !failed)
             failed = path;
     }

@@ -20,10 +20,10 @@
 
 namespace {
 
-std::unique_ptr<Tsetup> OpenDialog(const std::string& appDirectory)
+std::unique_ptr<Tsetup> OpenDialog(const std::string& settingsDirectory)
 {
     SetupEnvironment environment;
-    environment.appDirectory = appDirectory;
+    environment.settingsDirectory = settingsDirectory;
     environment.screenHeight = 1080;
     environment.now = [] { return EncodeDateTime(2024, 1, 11, 9, 30, 0); };
     environment.showMessage = [](const QString&) {};

@@ -115,13 +115,13 @@ void TypeText(QWidget* widget, const QString& text)
 class SettingsDialog : public testing::Test {
 protected:
     std::string iniPath() const { return dir.file("ScreenSaver.ini"); }
-    std::string appDirectory() const { return dir.path() + "/"; }
-    DefaultContext context() const { return {kScreenHeight, appDirectory()}; }
+    std::string settingsDirectory() const { return dir.path() + "/"; }
+    DefaultContext context() const { return {kScreenHeight, settingsDirectory()}; }
 
     std::unique_ptr<Tsetup> open()
     {
         SetupEnvironment environment;
-        environment.appDirectory = appDirectory();
+        environment.settingsDirectory = settingsDirectory();
         environment.screenHeight = screenHeight;
         environment.now = [] { return EncodeDateTime(2024, 1, 11, 9, 30, 0); };
         environment.showMessage = [this](const QString& text) { messages.push_back(text); };
@@ -1243,7 +1243,7 @@ TEST_F(SettingsDialog, OkWithoutChangesLeavesTheSaverAsItWas)
             } else {
                 WriteFileBytes(dir.file("N.jpg"), EncodeJpeg(Swatch(Qt::red)).toStdString());
             }
-            const DefaultContext screen{height, appDirectory()};
+            const DefaultContext screen{height, settingsDirectory()};
             const std::string before = SaverView(iniPath(), screen);
 
             screenHeight = height;

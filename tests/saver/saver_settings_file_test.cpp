@@ -7,7 +7,7 @@ namespace {
 
 TEST_F(SaverWindowTest, ARefusedSettingsFileIsNamedOnceAndEveryDefaultShows)
 {
-    const std::string path = appDirectory() + "ScreenSaver.ini";
+    const std::string path = settingsDirectory() + "ScreenSaver.ini";
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);  // a read would block for good
     const auto window = create();
 

@@ -21,9 +21,9 @@
 class SaverWindowTest : public testing::Test {
 protected:
     // The folder of the program: ScreenSaver.ini, pic/, logo.png and textures go here.
-    std::string appDirectory() const { return dir.path() + "/"; }
+    std::string settingsDirectory() const { return dir.path() + "/"; }
 
-    SettingsFile settings() { return SettingsFile(appDirectory() + "ScreenSaver.ini"); }
+    SettingsFile settings() { return SettingsFile(settingsDirectory() + "ScreenSaver.ini"); }
     void setInteger(Setting key, int value)
     {
         SettingsFile file = settings();
@@ -68,7 +68,7 @@ protected:
         SaverEnvironment env;
         env.clock = clock;
         env.random = random;
-        env.appDirectory = appDirectory();
+        env.settingsDirectory = settingsDirectory();
         env.screen = QRect(QPoint(0, 0), screen);
         env.cursorPosition = [this] { return cursor; };
         env.report = [this](const std::string& line) { reports.push_back(line); };

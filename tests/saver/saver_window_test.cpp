@@ -95,7 +95,7 @@ TEST_F(SaverWindowTest, PictureModeTakesAPictureAndReadsTheMouseSetting)
     ASSERT_TRUE(window->hasWaterImage());
     EXPECT_TRUE(window->waterImage()->hasPicture());
     EXPECT_FALSE(window->closeOnMouse());
-    EXPECT_EQ(window->waterDirectory(), appDirectory() + "pic");
+    EXPECT_EQ(window->waterDirectory(), settingsDirectory() + "pic");
     EXPECT_FALSE(window->pictureRotation().PictureRotation);
     EXPECT_TRUE(window->timer(SaverTimer::Frame).isActive());
     // The picture is stretched over the whole window.

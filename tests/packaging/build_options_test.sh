@@ -26,7 +26,7 @@ if sed -n '/Manually-specified variables were not used/,/^--/p' "$work/configure
     exit 1
 fi
 targets=$(ninja -C "$work" -t targets all | sed 's/:.*//')
-echo "$targets" | grep -qx 'host/tarnik-saver' || { echo "FAILED: the program is not built" >&2; exit 1; }
+grep -qx 'host/tarnik-saver' <<<"$targets" || { echo "FAILED: the program is not built" >&2; exit 1; }
 unwanted=$(echo "$targets" | grep -E '(^|/)(tests_[a-z]+|[a-z_]+_e2e_test|test_support|[a-z_]+_bench|bench_support|[a-z_]+_fuzz)$' || true)
 if [ -n "$unwanted" ]; then
     echo "FAILED: a build without tests still builds:" >&2

@@ -61,7 +61,7 @@ check_tree() {
         fail "$what: the xscreensaver hack link does not lead to usr/bin/tarnik-saver"
     fi
     gzip -t "$root/usr/share/man/man1/tarnik-saver.1.gz" || fail "$what: the man page is no gzip file"
-    zcat "$root/usr/share/man/man1/tarnik-saver.1.gz" | grep -q '^\.TH TARNIK-SAVER 1' ||
+    zcat "$root/usr/share/man/man1/tarnik-saver.1.gz" | grep '^\.TH TARNIK-SAVER 1' >/dev/null ||
         fail "$what: the man page has no .TH line"
     for entry in applications/tarnik-saver.desktop applications/screensavers/tarnik-saver.desktop; do
         desktop-file-validate --no-hints "$root/usr/share/$entry" ||
@@ -89,7 +89,7 @@ check_tree() {
     local version
     version=$("$root/usr/bin/tarnik-saver" --version | sed -n 's/^tarnik-saver \([0-9.]*\)$/\1/p')
     [ -n "$version" ] || fail "$what: tarnik-saver --version does not print the version"
-    zcat "$root/usr/share/doc/tarnik-saver/changelog.gz" | head -n 1 | grep -qF "tarnik-saver ($version) " ||
+    zcat "$root/usr/share/doc/tarnik-saver/changelog.gz" | sed -n 1p | grep -F "tarnik-saver ($version) " >/dev/null ||
         fail "$what: the changelog's latest entry is not version $version"
 }
 
@@ -101,7 +101,7 @@ label=$(sed -n 's/.*<screensaver name="tarnik-saver" _label="\([^"]*\)".*/\1/p' 
         "$source_folder/packaging/tarnik-saver.xml")
 line="\"$label\"  tarnik-saver --root \\n\\"
 grep -qF "\`$line\`" "$source_folder/README.md" || fail "the README does not give the line $line"
-MANWIDTH=200 man -l "$source_folder/packaging/tarnik-saver.1" 2>/dev/null | sed 's/^ *//' | grep -qxF "$line" ||
+MANWIDTH=200 man -l "$source_folder/packaging/tarnik-saver.1" 2>/dev/null | sed 's/^ *//' | grep -xF "$line" >/dev/null ||
     fail "the man page does not give the line $line"
 
 echo "== cmake --install into a staging folder"
@@ -113,19 +113,19 @@ cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 
     { cat "$work/cpack.log" >&2; fail "cpack did not build a package"; exit 1; }
 deb=$(ls "$work"/package/tarnik-saver_*.deb)
 info=$(dpkg-deb -I "$deb")
-echo "$info" | grep -q '^ Package: tarnik-saver$' || fail "the package is not named tarnik-saver"
+grep -q '^ Package: tarnik-saver$' <<<"$info" || fail "the package is not named tarnik-saver"
 depends=$(echo "$info" | sed -n 's/^ Depends: //p')
 # The package names alone, one a line.
 depended=$(echo "$depends" | tr ',|' '\n\n' | sed 's/^ *//; s/[ (].*//')
 # Found by dpkg-shlibdeps from what the executable links, and the fonts named by hand.
 for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 libjpeg62-turbo \
                libx11-6 fonts-noto-cjk; do
-    echo "$depended" | grep -qxF "$package" || fail "the package does not depend on $package: $depends"
+    grep -qxF "$package" <<<"$depended" || fail "the package does not depend on $package: $depends"
 done
 # The Noto faces are one choice of Chinese font among several, not the only one.
-echo "$depends" | grep -qE '(^|, )fonts-noto-cjk \| fonts-wqy-microhei \|' ||
+grep -qE '(^|, )fonts-noto-cjk \| fonts-wqy-microhei \|' <<<"$depends" ||
     fail "the Chinese fonts have no alternative to fonts-noto-cjk: $depends"
-echo "$info" | grep -qx ' Section: x11' || fail "the package is not in the section x11"
+grep -qx ' Section: x11' <<<"$info" || fail "the package is not in the section x11"
 # Debian's review: no error or warning, and hardened code (lintian names a missing hardening
 # flag in an informational tag only). What else it notes is printed for the reader.
 lintian --tag-display-limit 0 --display-info --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
@@ -160,9 +160,9 @@ else
                 "/$folder" || exit 77
         done
         dpkg -i "$deb" >"$layers/dpkg.log" 2>&1 || { cat "$layers/dpkg.log" >&2; exit 1; }
-        dpkg-query -W -f="\${Status}\n" tarnik-saver | grep -qx "install ok installed"
-        /usr/bin/tarnik-saver --version | grep -q "^tarnik-saver "
-        /usr/libexec/xscreensaver/tarnik-saver --help | grep -q "^Usage: tarnik-saver"
+        dpkg-query -W -f="\${Status}\n" tarnik-saver | grep -x "install ok installed" >/dev/null
+        /usr/bin/tarnik-saver --version | grep "^tarnik-saver " >/dev/null
+        /usr/libexec/xscreensaver/tarnik-saver --help | grep "^Usage: tarnik-saver" >/dev/null
         # The installed copy knows it is installed: it reads the settings in the user folder,
         # and names that file when a date there cannot be read.
         home=$layers/home; settings=$home/.config/tarnik-saver/ScreenSaver.ini

@@ -49,7 +49,7 @@ session() {
     local window
     window=$(tr '\0' '\n' </proc/"$saver"/environ | sed -n 's/^XSCREENSAVER_WINDOW=//p')
     [ -n "$window" ] || { echo "the saver was not given the daemon's window"; return 1; }
-    xwininfo -id "$window" | grep -q 'Map State: IsViewable' ||
+    xwininfo -id "$window" | grep 'Map State: IsViewable' >/dev/null ||
         { echo "the daemon's window $window is not on screen"; return 1; }
 
     # The saver draws into the window within a few seconds: its pixels take many values, while

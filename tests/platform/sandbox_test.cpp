@@ -147,15 +147,20 @@ TEST(SandboxTest, EveryWorkerEndsWithinItsLimits)
         // busy machine even its second of processor time may take longer than three seconds.
         if (c.input != "sleep")
             limits.wallMilliseconds = 30'000;
+        // Only the spinner meets the processor-time limit: on a busy machine the allocator's page
+        // faults alone have been seen to take a second of it.
+        if (c.input != "spin")
+            limits.cpuSeconds = 10;
         const auto start = std::chrono::steady_clock::now();
         const SandboxRun run = RunSandboxedWorker(kTestWorker, c.input, limits);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_EQ(run.outcome, c.outcome) << run.output.substr(0, 200);
+        EXPECT_EQ(run.outcome, c.outcome)
+            << "signal " << run.signal << ": " << run.output.substr(0, 200);
         // Bounded, with room for a loaded machine: the limits, not the machine, end each worker.
         EXPECT_LT(seconds, limits.wallMilliseconds / 1000.0 + 10.0);
         if (c.input == "allocate") {
-            EXPECT_LE(std::stoul(run.output), 256u);
+            EXPECT_LE(std::strtoul(run.output.c_str(), nullptr, 10), 256u);
         } else if (c.outcome == Outcome::Finished) {
             EXPECT_EQ(run.output, c.output);
         }

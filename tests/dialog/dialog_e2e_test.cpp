@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 
 #include <QImage>
+#include <QPoint>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,13 @@ TEST(SettingsDialogProgram, AFirstRunLooksTheSameAfterAnOkThatChangedNothing)
     ASSERT_TRUE(std::filesystem::exists(dir.file("ScreenSaver.ini")));
 
     const QImage after = snapshot("after.png");
-    EXPECT_TRUE(after == first) << "the saver looks different after an unchanged OK; "
-                                << "compare first.png and after.png in " << dir.path();
+    ASSERT_EQ(after.size(), first.size());
+    int differing = 0;
+    QPoint firstDifference(-1, -1);
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (after.pixel(x, y) != first.pixel(x, y) && differing++ == 0)
+                firstDifference = QPoint(x, y);
+    EXPECT_EQ(differing, 0) << "the saver looks different after an unchanged OK, first at ("
+                            << firstDifference.x() << ", " << firstDifference.y() << ")";
 }

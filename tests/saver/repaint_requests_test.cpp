@@ -6,6 +6,9 @@
 #include "saver/saver_scene.h"
 #include "saver_window_fixture.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
 #include <QRegion>
 
 namespace {
@@ -45,6 +48,29 @@ private:
     QImage copy_;
     QRegion requested_;
 };
+
+// The areas a widget paints.
+class PaintedAreas final : public QObject {
+public:
+    QRegion painted;
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// Runs the event loop until `painted` covers `area`, for two seconds at most.
+bool PaintsWithin(const PaintedAreas& areas, const QRect& area)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!areas.painted.contains(area) && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return areas.painted.contains(area);
+}
 
 TEST_F(SaverWindowTest, TheSceneReportsEveryChangeOfItsPicture)
 {
@@ -88,6 +114,23 @@ TEST_F(SaverWindowTest, TheSceneReportsEveryChangeOfItsColour)
     RepaintFollower follower(*window);
     window->scene().Tmr_randomTimer();
     EXPECT_TRUE(follower.catchUp());
+}
+
+// A window on the screen paints again what its scene changes, with no other cause to repaint.
+TEST_F(SaverWindowTest, AShownWindowRepaintsWhatItsSceneChanges)
+{
+    setInteger(Setting::Mode, 1);
+    const auto window = create(QSize(640, 400));
+    PaintedAreas areas;
+    window->installEventFilter(&areas);
+    window->show();
+    ASSERT_TRUE(PaintsWithin(areas, window->rect()));  // the first paint of the shown window
+    areas.painted = QRegion();
+
+    clock->advanceSeconds(1);
+    window->scene().tmr_ltwTimer();  // the clock in the calendar line
+    EXPECT_TRUE(PaintsWithin(areas, window->scene().label(SaverLabel::ltw).geometry()));
+    window->close();
 }
 
 }  // namespace

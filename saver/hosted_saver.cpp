@@ -27,7 +27,7 @@ HostedSaver::~HostedSaver() = default;
 
 void HostedSaver::build()
 {
-    // The old saver goes first: two full-size pictures at once are not needed.
+    // The old scene goes first: two full-size pictures at once are not needed.
     scene_.reset();
     screen_ = QImage();
     dirty_ = QRegion();

@@ -103,7 +103,7 @@ void BM_SaverStart_Jpeg6000x4000Shown(benchmark::State& state)
     QImage frame(kScreen.size(), QImage::Format_RGB32);
     for (auto _ : state) {
         TfrmScreenSaver window(Environment(install.path()));
-        window.finishPictureLoading();
+        window.scene().finishPictureLoading();
         window.render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
     }
@@ -115,12 +115,12 @@ void BM_SaverFrame_FullScreen(benchmark::State& state)
 {
     const Install install(true);
     TfrmScreenSaver window(Environment(install.path()));
-    window.finishPictureLoading();
+    window.scene().finishPictureLoading();
     QImage frame(kScreen.size(), QImage::Format_RGB32);
     for (int i = 0; i < 100; ++i)  // let random drops spread first
-        window.advanceWater(WaterImage::kStepMs);
+        window.scene().advanceWater(WaterImage::kStepMs);
     for (auto _ : state) {
-        window.advanceWater(WaterImage::kStepMs);
+        window.scene().advanceWater(WaterImage::kStepMs);
         window.render(&frame);
         benchmark::DoNotOptimize(frame.constBits());
     }

@@ -1,7 +1,7 @@
 #include "saver/hosted_saver.h"
 
 #include "platform/x11_host_window.h"
-#include "saver/saver_window.h"
+#include "saver/saver_scene.h"
 
 #include <QSocketNotifier>
 
@@ -27,8 +27,8 @@ HostedSaver::~HostedSaver() = default;
 
 void HostedSaver::build()
 {
-    // The old saver goes first: two full-size pictures at once are not needed.
-    saver_.reset();
+    // The old scene goes first: two full-size pictures at once are not needed.
+    scene_.reset();
     screen_ = QImage();
     dirty_ = QRegion();
     const QSize windowSize = window_->size();
@@ -40,8 +40,8 @@ void HostedSaver::build()
 
     SaverEnvironment environment = environment_;
     environment.screen = QRect(QPoint(0, 0), layout_.screen);
-    saver_ = std::make_unique<TfrmScreenSaver>(std::move(environment));
-    connect(saver_.get(), &TfrmScreenSaver::repaintRequested, this, &HostedSaver::requestRepaint);
+    scene_ = std::make_unique<SaverScene>(std::move(environment));
+    connect(scene_.get(), &SaverScene::repaintRequested, this, &HostedSaver::requestRepaint);
     requestRepaint(QRect(QPoint(0, 0), layout_.screen));
 }
 
@@ -66,15 +66,14 @@ void HostedSaver::flush()
 
     QRegion shown;
     if (layout_.factor == 1) {
-        saver_->render(&window_->canvas(), dirty.boundingRect().topLeft(), dirty,
-                       QWidget::RenderFlags());
+        scene_->render(window_->canvas(), dirty);
         shown = dirty;
     } else {
         const int factor = layout_.factor;
         QRegion blocks;
         for (const QRect& rect : dirty)
             blocks += AlignedToBlocks(rect, factor, screenRect);
-        saver_->render(&screen_, blocks.boundingRect().topLeft(), blocks, QWidget::RenderFlags());
+        scene_->render(screen_, blocks);
         for (const QRect& rect : blocks) {
             ShrinkByBlocks(screen_, rect, factor, window_->canvas());
             shown += QRect(rect.topLeft() / factor, rect.size() / factor);

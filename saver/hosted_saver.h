@@ -15,10 +15,10 @@
 #include <memory>
 
 class QSocketNotifier;
-class TfrmScreenSaver;
+class SaverScene;
 class X11HostWindow;
 
-// One saver window, never shown, painted into the host's window whenever it asks for a repaint.
+// One saver scene, painted into the host's window wherever it asks for a repaint.
 class HostedSaver final : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +42,7 @@ private:
     std::unique_ptr<X11HostWindow> window_;
     SaverEnvironment environment_;
     HostedLayout layout_;
-    std::unique_ptr<TfrmScreenSaver> saver_;
+    std::unique_ptr<SaverScene> scene_;
     QImage screen_;  // the virtual screen at full size, for a miniature
     QRegion dirty_;  // on the virtual screen, not yet drawn
     bool flushQueued_ = false;

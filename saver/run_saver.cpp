@@ -6,6 +6,7 @@
 #include "saver/hosted_saver.h"
 #include "saver/monitor_covers.h"
 #include "saver/picture_worker.h"
+#include "saver/saver_scene.h"
 #include "saver/saver_window.h"
 #include "saver/snapshot.h"
 
@@ -96,11 +97,8 @@ int RunSaverSnapshot(QApplication&, const SnapshotOptions& options)
         env.screen.moveTopLeft(QPoint(0, 0));
     if (options.now)
         env.clock = std::make_shared<FixedClock>(*options.now);
-    // Nobody moves a mouse over a picture file.
-    env.cursorPosition = [] { return QPoint(0, 0); };
-
-    TfrmScreenSaver window(std::move(env));
-    const QImage image = RenderSnapshot(window);
+    SaverScene scene(std::move(env));
+    const QImage image = RenderSnapshot(scene);
     if (!image.save(QString::fromStdString(options.outputPath), "PNG"))
         return SnapshotFailure("cannot write " + options.outputPath);
     return 0;

@@ -1,6 +1,6 @@
 #pragma once
-// What the saver window takes from the world around it: the clock, chance, its folder, the
-// screen, the cursor and where to report a picture it had to skip. Tests hand in their own.
+// What the saver takes from the world around it: the clock, chance, its folder, the screen, the
+// cursor and where to report a picture it had to skip. Tests hand in their own.
 
 #include "saver/picture_worker.h"
 
@@ -15,7 +15,8 @@
 class RandomSource;
 class Clock;
 
-// The saver window's surroundings.
+// The saver's surroundings: the scene takes all but the cursor and mainWindow, which are the
+// full-screen window's.
 struct SaverEnvironment {
     std::shared_ptr<const Clock> clock;
     std::shared_ptr<RandomSource> random;

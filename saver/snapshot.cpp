@@ -1,16 +1,16 @@
 #include "saver/snapshot.h"
 
 #include "components/water_image.h"
-#include "saver/saver_window.h"
+#include "saver/saver_scene.h"
 
-QImage RenderSnapshot(TfrmScreenSaver& window)
+QImage RenderSnapshot(SaverScene& scene)
 {
     // The picture the saver would fade in a moment after its start is part of the snapshot.
-    window.finishPictureLoading();
+    scene.finishPictureLoading();
     for (int elapsed = 0; elapsed < 1000; elapsed += WaterImage::kStepMs)
-        window.advanceWater(WaterImage::kStepMs);
-    QImage image(window.size(), QImage::Format_RGB32);
+        scene.advanceWater(WaterImage::kStepMs);
+    QImage image(scene.area().size(), QImage::Format_RGB32);
     image.fill(Qt::black);
-    window.render(&image);
+    scene.render(image, scene.area());
     return image;
 }

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-class TfrmScreenSaver;
+class SaverScene;
 
 // What a snapshot request asks for.
 struct SnapshotOptions {
@@ -20,6 +20,6 @@ struct SnapshotOptions {
     bool operator==(const SnapshotOptions&) const = default;
 };
 
-// The window as it looks after creation, with its background picture decoded (waited for), and a
+// The scene as it looks after creation, with its background picture decoded (waited for), and a
 // second of ripples (the water simulated, not waited for).
-QImage RenderSnapshot(TfrmScreenSaver& window);
+QImage RenderSnapshot(SaverScene& scene);

@@ -104,27 +104,27 @@ TEST_F(SaverWindowTest, TheStartPictureComesFromTheWorkerWithItsMouseRule)
     const auto window = createLoading();
 
     // Until the picture is ready: the colour with the text, and the mouse closes the saver.
-    EXPECT_TRUE(window->pictureLoading());
-    EXPECT_FALSE(window->waterImage()->hasPicture());
-    EXPECT_TRUE(window->closeOnMouse());
+    EXPECT_TRUE(window->scene().pictureLoading());
+    EXPECT_FALSE(window->scene().waterImage()->hasPicture());
+    EXPECT_TRUE(window->scene().closeOnMouse());
     EXPECT_EQ(ShownAt(*window, QPoint(5, 1075)), kSilver);
     window->show();
     ASSERT_NE(window->closeHook(), nullptr);
     EXPECT_EQ(window->closeHook()->hook(), CloseHook::InputCloseHook);
     EXPECT_TRUE(EventLoopTurns());
-    EXPECT_TRUE(window->pictureLoading());
+    EXPECT_TRUE(window->scene().pictureLoading());
 
     gated.release();
-    ASSERT_TRUE(EventLoopUntil([&] { return !window->pictureLoading(); }));
+    ASSERT_TRUE(EventLoopUntil([&] { return !window->scene().pictureLoading(); }));
     EXPECT_TRUE(gated.ranOnlyOffThisThread());
-    EXPECT_TRUE(window->waterImage()->hasPicture());
-    EXPECT_TRUE(window->timer(SaverTimer::Frame).isActive());
+    EXPECT_TRUE(window->scene().waterImage()->hasPicture());
+    EXPECT_TRUE(window->scene().timer(SaverTimer::Frame).isActive());
     // From now on the mouse plays with the water and only keys close the saver.
-    EXPECT_FALSE(window->closeOnMouse());
+    EXPECT_FALSE(window->scene().closeOnMouse());
     EXPECT_EQ(window->closeHook()->hook(), CloseHook::KeyCloseHook);
     // The picture fades in over the colour, then covers it.
-    EXPECT_FALSE(window->waterImage()->coversArea());
-    ASSERT_TRUE(EventLoopUntil([&] { return window->waterImage()->coversArea(); }));
+    EXPECT_FALSE(window->scene().waterImage()->coversArea());
+    ASSERT_TRUE(EventLoopUntil([&] { return window->scene().waterImage()->coversArea(); }));
     EXPECT_EQ(ShownAt(*window, QPoint(5, 1075)), QColor(Qt::red));
     window->close();
 }
@@ -139,7 +139,7 @@ TEST_F(SaverWindowTest, KeysCloseTheSaverWhileItsPictureDecodes)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
     QApplication::sendEvent(window.get(), &press);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(window->pictureLoading());
+    EXPECT_TRUE(window->scene().pictureLoading());
 
     // The window goes while the decode still runs; its result is dropped, not shown.
     std::thread opener([&gated] {
@@ -178,7 +178,7 @@ TEST_F(SaverWindowTest, DestroyingTheWindowStopsItsDecodeAndWaitsOnlyBriefly)
         };
         const int abandonedBefore = PictureWorker::AbandonedDecodes();
         auto window = createLoading();
-        ASSERT_TRUE(window->pictureLoading());
+        ASSERT_TRUE(window->scene().pictureLoading());
         QElapsedTimer destroying;
         destroying.start();
         window.reset();
@@ -202,26 +202,26 @@ TEST_F(SaverWindowTest, AReplacementSwapsInOnlyOnceDecodedAndNeverHoldsTheLoop)
     decoder = gated.decoder();
     const auto window = create();
     window->show();
-    ASSERT_TRUE(EventLoopUntil([&] { return window->waterImage()->coversArea(); }));
+    ASSERT_TRUE(EventLoopUntil([&] { return window->scene().waterImage()->coversArea(); }));
     ASSERT_EQ(ShownAt(*window, QPoint(10, 10)), QColor(Qt::red));
 
     clock->advanceSeconds(10);
-    window->tmr_ltwTimer();  // returns with the decode held
-    EXPECT_TRUE(window->pictureLoading());
-    EXPECT_FALSE(window->pictureRotation().PictureRotation);
+    window->scene().tmr_ltwTimer();  // returns with the decode held
+    EXPECT_TRUE(window->scene().pictureLoading());
+    EXPECT_FALSE(window->scene().pictureRotation().PictureRotation);
     EXPECT_TRUE(EventLoopTurns());
     EXPECT_EQ(ShownAt(*window, QPoint(10, 10)), QColor(Qt::red));
     // A tick while the replacement runs starts no other.
     clock->advanceSeconds(30);
-    window->tmr_ltwTimer();
+    window->scene().tmr_ltwTimer();
     EXPECT_EQ(gated.calls(), 2);
 
     clock->advanceSeconds(5);
     gated.release();
-    ASSERT_TRUE(EventLoopUntil([&] { return !window->pictureLoading(); }));
-    EXPECT_TRUE(window->pictureRotation().PictureRotation);
-    EXPECT_EQ(window->pictureRotation().LastPictureChange, clock->now());
-    ASSERT_TRUE(EventLoopUntil([&] { return window->waterImage()->coversArea(); }));
+    ASSERT_TRUE(EventLoopUntil([&] { return !window->scene().pictureLoading(); }));
+    EXPECT_TRUE(window->scene().pictureRotation().PictureRotation);
+    EXPECT_EQ(window->scene().pictureRotation().LastPictureChange, clock->now());
+    ASSERT_TRUE(EventLoopUntil([&] { return window->scene().waterImage()->coversArea(); }));
     EXPECT_EQ(ShownAt(*window, QPoint(10, 10)), QColor(Qt::blue));
     EXPECT_TRUE(gated.ranOnlyOffThisThread());
     window->close();

@@ -14,9 +14,10 @@ TEST_F(SaverWindowTest, ARefusedSettingsFileIsNamedOnceAndEveryDefaultShows)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find(path), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find("named pipe"), std::string::npos) << reports[0];
-    EXPECT_EQ(window->mode(), 1) << "no picture folder: colour mode, as without a file";
-    EXPECT_EQ(window->logo().bounds(), QRect(30, 30, 30, 30));
-    EXPECT_EQ(window->label(SaverLabel::Title).text(), QStringLiteral("Tarnik工作室成立至今"));
+    EXPECT_EQ(window->scene().mode(), 1) << "no picture folder: colour mode, as without a file";
+    EXPECT_EQ(window->scene().logo().bounds(), QRect(30, 30, 30, 30));
+    EXPECT_EQ(window->scene().label(SaverLabel::Title).text(),
+              QStringLiteral("Tarnik工作室成立至今"));
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<TfrmScreenSaver> create(QSize screen = QSize(1920, 1080))
     {
         auto window = createLoading(screen);
-        window->finishPictureLoading();
+        window->scene().finishPictureLoading();
         return window;
     }
 

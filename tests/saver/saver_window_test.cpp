@@ -17,7 +17,7 @@ const QColor kSkyBlue(166, 202, 240);  // BKColor 15780518
 
 QString Text(SaverLabel which, const TfrmScreenSaver& window)
 {
-    return window.label(which).text();
+    return window.scene().label(which).text();
 }
 
 TEST_F(SaverWindowTest, WithoutAnySettingsFileEveryDefaultShows)
@@ -40,7 +40,7 @@ TEST_F(SaverWindowTest, WithoutAnySettingsFileEveryDefaultShows)
     // Default style; shadow on all four, texture on all but the date range.
     for (const SaverLabel which :
          {SaverLabel::Title, SaverLabel::N, SaverLabel::StartEnd, SaverLabel::ltw}) {
-        const StyledLabel& label = w.label(which);
+        const StyledLabel& label = w.scene().label(which);
         SCOPED_TRACE(label.text().toStdString());
         EXPECT_EQ(label.font().Name, "宋体");
         EXPECT_EQ(label.font().Size, 48);
@@ -50,11 +50,11 @@ TEST_F(SaverWindowTest, WithoutAnySettingsFileEveryDefaultShows)
         EXPECT_TRUE(label.transparent());
         EXPECT_EQ(label.left(), (1920 - label.width()) / 2);
     }
-    EXPECT_EQ(w.label(SaverLabel::Title).top(), 162);
-    EXPECT_EQ(w.label(SaverLabel::N).top(), 432);
-    EXPECT_EQ(w.label(SaverLabel::StartEnd).top(), 734);
-    EXPECT_EQ(w.label(SaverLabel::ltw).top(), 864);
-    const ScrollLayout& layout = w.scrollMotion().layout();
+    EXPECT_EQ(w.scene().label(SaverLabel::Title).top(), 162);
+    EXPECT_EQ(w.scene().label(SaverLabel::N).top(), 432);
+    EXPECT_EQ(w.scene().label(SaverLabel::StartEnd).top(), 734);
+    EXPECT_EQ(w.scene().label(SaverLabel::ltw).top(), 864);
+    const ScrollLayout& layout = w.scene().scrollMotion().layout();
     EXPECT_EQ(layout.TitleHomeTop, 162);
     EXPECT_EQ(layout.NOffset, 162 - 432);
     EXPECT_EQ(layout.StartEndOffset, 162 - 734);
@@ -62,25 +62,25 @@ TEST_F(SaverWindowTest, WithoutAnySettingsFileEveryDefaultShows)
     EXPECT_EQ(layout.ScrollStep, 1);
 
     // No picture folder: colour mode with the default sky blue, and the mouse closes the saver.
-    EXPECT_EQ(w.mode(), 1);
-    EXPECT_FALSE(w.hasWaterImage());
-    EXPECT_EQ(w.backgroundColour(), kSkyBlue);
-    EXPECT_TRUE(w.closeOnMouse());
-    EXPECT_FALSE(w.timer(SaverTimer::Tmr_random).isActive());
-    EXPECT_EQ(w.timer(SaverTimer::Tmr_random).interval(), 10000);
+    EXPECT_EQ(w.scene().mode(), 1);
+    EXPECT_FALSE(w.scene().hasWaterImage());
+    EXPECT_EQ(w.scene().backgroundColour(), kSkyBlue);
+    EXPECT_TRUE(w.scene().closeOnMouse());
+    EXPECT_FALSE(w.scene().timer(SaverTimer::Tmr_random).isActive());
+    EXPECT_EQ(w.scene().timer(SaverTimer::Tmr_random).interval(), 10000);
 
     // Scrolling on, 60 ms a step, 5 s pauses; the calendar line as the next second begins.
-    EXPECT_EQ(w.scrollMotion().phase(), ScrollPhase::Moving);
-    EXPECT_TRUE(w.timer(SaverTimer::Timer_scroll).isActive());
-    EXPECT_EQ(w.timer(SaverTimer::Timer_scroll).interval(), 60);
-    EXPECT_FALSE(w.timer(SaverTimer::Timer_delay).isActive());
-    EXPECT_EQ(w.timer(SaverTimer::Timer_delay).interval(), 5000);
-    EXPECT_TRUE(w.timer(SaverTimer::tmr_ltw).isActive());
-    EXPECT_EQ(w.timer(SaverTimer::tmr_ltw).interval(), 1005);
+    EXPECT_EQ(w.scene().scrollMotion().phase(), ScrollPhase::Moving);
+    EXPECT_TRUE(w.scene().timer(SaverTimer::Timer_scroll).isActive());
+    EXPECT_EQ(w.scene().timer(SaverTimer::Timer_scroll).interval(), 60);
+    EXPECT_FALSE(w.scene().timer(SaverTimer::Timer_delay).isActive());
+    EXPECT_EQ(w.scene().timer(SaverTimer::Timer_delay).interval(), 5000);
+    EXPECT_TRUE(w.scene().timer(SaverTimer::tmr_ltw).isActive());
+    EXPECT_EQ(w.scene().timer(SaverTimer::tmr_ltw).interval(), 1005);
 
     // No logo, yet its bounds are set; the cursor is hidden and its place noted.
-    EXPECT_FALSE(w.logo().hasPicture());
-    EXPECT_EQ(w.logo().bounds(), QRect(30, 30, 30, 30));
+    EXPECT_FALSE(w.scene().logo().hasPicture());
+    EXPECT_EQ(w.scene().logo().bounds(), QRect(30, 30, 30, 30));
     EXPECT_EQ(w.cursor().shape(), Qt::BlankCursor);
     EXPECT_EQ(w.mouseStart(), QPoint(960, 540));
     EXPECT_TRUE(reports.empty());
@@ -91,13 +91,13 @@ TEST_F(SaverWindowTest, PictureModeTakesAPictureAndReadsTheMouseSetting)
     addPicture("only.png", Qt::red);
     setBool(Setting::OnMouseClose, false);
     const auto window = create();
-    EXPECT_EQ(window->mode(), 0);
-    ASSERT_TRUE(window->hasWaterImage());
-    EXPECT_TRUE(window->waterImage()->hasPicture());
-    EXPECT_FALSE(window->closeOnMouse());
-    EXPECT_EQ(window->waterDirectory(), settingsDirectory() + "pic");
-    EXPECT_FALSE(window->pictureRotation().PictureRotation);
-    EXPECT_TRUE(window->timer(SaverTimer::Frame).isActive());
+    EXPECT_EQ(window->scene().mode(), 0);
+    ASSERT_TRUE(window->scene().hasWaterImage());
+    EXPECT_TRUE(window->scene().waterImage()->hasPicture());
+    EXPECT_FALSE(window->scene().closeOnMouse());
+    EXPECT_EQ(window->scene().waterDirectory(), settingsDirectory() + "pic");
+    EXPECT_FALSE(window->scene().pictureRotation().PictureRotation);
+    EXPECT_TRUE(window->scene().timer(SaverTimer::Frame).isActive());
     // The picture is stretched over the whole window.
     const QImage shot = window->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(5, 1075)), QColor(Qt::red));
@@ -106,7 +106,7 @@ TEST_F(SaverWindowTest, PictureModeTakesAPictureAndReadsTheMouseSetting)
     // Whatever size the window system gives the shown window, the picture fills all of it.
     window->show();
     window->resize(2000, 1200);
-    EXPECT_EQ(window->waterImage()->geometry(), QRect(0, 0, 2000, 1200));
+    EXPECT_EQ(window->scene().waterImage()->geometry(), QRect(0, 0, 2000, 1200));
     const QImage resized = window->grab().toImage();
     EXPECT_EQ(QColor(resized.pixel(1995, 1195)), QColor(Qt::red));
     window->close();
@@ -141,13 +141,13 @@ TEST_F(SaverWindowTest, OtherBackgroundsKeepTheMouseClosingTheSaver)
         setBool(Setting::OnMouseClose, false);
         setBool(Setting::RandomBk, true);
         const auto window = create();
-        EXPECT_EQ(window->mode(), c.expectedMode);
-        EXPECT_EQ(window->hasWaterImage(), c.waterImage);
-        EXPECT_EQ(window->backgroundColour(), c.colour);
-        EXPECT_TRUE(window->closeOnMouse());
-        EXPECT_EQ(window->timer(SaverTimer::Tmr_random).isActive(), c.expectedMode == 1);
-        if (window->hasWaterImage()) {
-            EXPECT_FALSE(window->waterImage()->hasPicture());
+        EXPECT_EQ(window->scene().mode(), c.expectedMode);
+        EXPECT_EQ(window->scene().hasWaterImage(), c.waterImage);
+        EXPECT_EQ(window->scene().backgroundColour(), c.colour);
+        EXPECT_TRUE(window->scene().closeOnMouse());
+        EXPECT_EQ(window->scene().timer(SaverTimer::Tmr_random).isActive(), c.expectedMode == 1);
+        if (window->scene().hasWaterImage()) {
+            EXPECT_FALSE(window->scene().waterImage()->hasPicture());
         }
         const QImage shot = window->grab().toImage();
         EXPECT_EQ(QColor(shot.pixel(1900, 1070)), c.colour);
@@ -169,7 +169,7 @@ TEST_F(SaverWindowTest, StoredLayoutIsUsedUnchanged)
     setInteger(Setting::LogoHeight, 13);
     const auto window = create(QSize(640, 480));
     // The title is drawn at the largest size at which it fits between the margins, and centred.
-    const StyledLabel& title = window->label(SaverLabel::Title);
+    const StyledLabel& title = window->scene().label(SaverLabel::Title);
     EXPECT_LE(title.width(), 640 - 2 * 20);
     StyledLabel larger = title;
     LabelFont font = title.font();
@@ -178,11 +178,11 @@ TEST_F(SaverWindowTest, StoredLayoutIsUsedUnchanged)
     EXPECT_GT(larger.width(), 640 - 2 * 20);
     EXPECT_EQ(title.left(), (640 - title.width()) / 2);
     EXPECT_EQ(title.top(), -50);
-    EXPECT_EQ(window->label(SaverLabel::N).top(), 5000);
-    EXPECT_EQ(window->label(SaverLabel::StartEnd).top(), 300);
-    EXPECT_EQ(window->label(SaverLabel::ltw).top(), 200);
-    EXPECT_EQ(window->scrollMotion().layout().NOffset, -5050);
-    EXPECT_EQ(window->logo().bounds(), QRect(7, 9, 11, 13));
+    EXPECT_EQ(window->scene().label(SaverLabel::N).top(), 5000);
+    EXPECT_EQ(window->scene().label(SaverLabel::StartEnd).top(), 300);
+    EXPECT_EQ(window->scene().label(SaverLabel::ltw).top(), 200);
+    EXPECT_EQ(window->scene().scrollMotion().layout().NOffset, -5050);
+    EXPECT_EQ(window->scene().logo().bounds(), QRect(7, 9, 11, 13));
 }
 
 TEST_F(SaverWindowTest, PicturesThatCannotBeDecodedAreSkippedAndNamed)
@@ -206,12 +206,12 @@ TEST_F(SaverWindowTest, PicturesThatCannotBeDecodedAreSkippedAndNamed)
     }
     // Creation went on to its end: no picture, so the mouse still closes; logo empty but placed;
     // cursor hidden.
-    EXPECT_FALSE(window->waterImage()->hasPicture());
-    EXPECT_TRUE(window->closeOnMouse());
-    EXPECT_FALSE(window->logo().hasPicture());
-    EXPECT_EQ(window->logo().bounds(), QRect(30, 30, 30, 30));
+    EXPECT_FALSE(window->scene().waterImage()->hasPicture());
+    EXPECT_TRUE(window->scene().closeOnMouse());
+    EXPECT_FALSE(window->scene().logo().hasPicture());
+    EXPECT_EQ(window->scene().logo().bounds(), QRect(30, 30, 30, 30));
     EXPECT_EQ(window->cursor().shape(), Qt::BlankCursor);
-    EXPECT_TRUE(window->label(SaverLabel::Title).effect().Texture.Picture.isEmpty());
+    EXPECT_TRUE(window->scene().label(SaverLabel::Title).effect().Texture.Picture.isEmpty());
 }
 
 TEST_F(SaverWindowTest, LogoIsStretchedToItsBounds)
@@ -243,33 +243,33 @@ TEST_F(SaverWindowTest, CalendarLineAndCounterAcrossMidnightAndAClockSetBack)
     EXPECT_EQ(Text(SaverLabel::ltw, *window),
               QStringLiteral("癸卯(兔)年 十二月三十 除夕  23:59:59  星期五"));
     EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 39 天"));
-    const int nLeft = window->label(SaverLabel::N).left();
+    const int nLeft = window->scene().label(SaverLabel::N).left();
 
     clock->set(EncodeDateTime(2024, 2, 10, 0, 0, 0));
-    window->tmr_ltwTimer();
+    window->scene().tmr_ltwTimer();
     EXPECT_EQ(Text(SaverLabel::ltw, *window),
               QStringLiteral("甲辰(龙)年 正月初一 春节  00:00:00  星期六"));
     EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 40 天"));
     EXPECT_EQ(Text(SaverLabel::StartEnd, *window), QStringLiteral("2024年1月1日 至 2024年2月10日"));
-    EXPECT_EQ(window->label(SaverLabel::N).left(), nLeft);
-    EXPECT_EQ(window->counterDate(), EncodeDate(2024, 2, 10));
+    EXPECT_EQ(window->scene().label(SaverLabel::N).left(), nLeft);
+    EXPECT_EQ(window->scene().counterDate(), EncodeDate(2024, 2, 10));
 
     // The clock set back to an earlier date counts as a change of date too.
     clock->set(EncodeDateTime(2024, 1, 5, 12, 0, 0));
-    window->tmr_ltwTimer();
+    window->scene().tmr_ltwTimer();
     EXPECT_EQ(Text(SaverLabel::ltw, *window),
               QStringLiteral("癸卯(兔)年 十一月廿四  12:00:00  星期五"));
     EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 4 天"));
     EXPECT_EQ(Text(SaverLabel::StartEnd, *window), QStringLiteral("2024年1月1日 至 2024年1月5日"));
-    EXPECT_EQ(window->counterDate(), EncodeDate(2024, 1, 5));
+    EXPECT_EQ(window->scene().counterDate(), EncodeDate(2024, 1, 5));
 
     // The day counter grows to the right, never re-centred: a three-digit count keeps its left.
     clock->set(EncodeDateTime(2024, 6, 1, 12, 0, 0));
-    const int narrow = window->label(SaverLabel::N).width();
-    window->tmr_ltwTimer();
+    const int narrow = window->scene().label(SaverLabel::N).width();
+    window->scene().tmr_ltwTimer();
     EXPECT_EQ(Text(SaverLabel::N, *window), QStringLiteral("第 152 天"));
-    EXPECT_GT(window->label(SaverLabel::N).width(), narrow);
-    EXPECT_EQ(window->label(SaverLabel::N).left(), nLeft);
+    EXPECT_GT(window->scene().label(SaverLabel::N).width(), narrow);
+    EXPECT_EQ(window->scene().label(SaverLabel::N).left(), nLeft);
 }
 
 // The clock timer is set for the start of each next second, so the calendar line shows every
@@ -281,7 +281,7 @@ TEST_F(SaverWindowTest, ClockShowsEverySecond)
     setBool(Setting::Week, false);
     clock->set(EncodeDateTime(2024, 1, 11, 23, 59, 55, 400));
     const auto window = create();
-    const QTimer& timer = window->timer(SaverTimer::tmr_ltw);
+    const QTimer& timer = window->scene().timer(SaverTimer::tmr_ltw);
     EXPECT_TRUE(timer.isSingleShot());
     QStringList shown{Text(SaverLabel::ltw, *window)};
     // How late (or, negative, how early) each tick comes after the interval it was set to.
@@ -290,7 +290,7 @@ TEST_F(SaverWindowTest, ClockShowsEverySecond)
         ASSERT_GT(timer.interval(), 0);
         ASSERT_LE(timer.interval(), 1005);
         clock->advanceSeconds((timer.interval() + lateMs) / 1000.0);
-        window->tmr_ltwTimer();
+        window->scene().tmr_ltwTimer();
         if (Text(SaverLabel::ltw, *window) != shown.back())
             shown.append(Text(SaverLabel::ltw, *window));
     }
@@ -308,37 +308,37 @@ TEST_F(SaverWindowTest, PictureReplacementFollowsTheInjectedClock)
     random = std::make_shared<ScriptedRandom>(std::vector<uint32_t>{0, 1});
     const auto window = create();
     const DateTime start = clock->now();
-    ASSERT_TRUE(window->waterImage()->hasPicture());
+    ASSERT_TRUE(window->scene().waterImage()->hasPicture());
     EXPECT_EQ(QColor(window->grab().toImage().pixel(10, 10)), QColor(Qt::red));
-    EXPECT_TRUE(window->pictureRotation().PictureRotation);
-    EXPECT_EQ(window->pictureRotation().PictureInterval, 10);
-    EXPECT_EQ(window->pictureRotation().LastPictureChange, start);
+    EXPECT_TRUE(window->scene().pictureRotation().PictureRotation);
+    EXPECT_EQ(window->scene().pictureRotation().PictureInterval, 10);
+    EXPECT_EQ(window->scene().pictureRotation().LastPictureChange, start);
 
     clock->advanceSeconds(9.9);
-    window->tmr_ltwTimer();
-    EXPECT_EQ(window->pictureRotation().LastPictureChange, start);
+    window->scene().tmr_ltwTimer();
+    EXPECT_EQ(window->scene().pictureRotation().LastPictureChange, start);
     EXPECT_EQ(QColor(window->grab().toImage().pixel(10, 10)), QColor(Qt::red));
 
     clock->advanceSeconds(0.1);
-    window->tmr_ltwTimer();
-    window->finishPictureLoading();
-    EXPECT_EQ(window->pictureRotation().LastPictureChange, clock->now());
-    EXPECT_TRUE(window->pictureRotation().PictureRotation);
+    window->scene().tmr_ltwTimer();
+    window->scene().finishPictureLoading();
+    EXPECT_EQ(window->scene().pictureRotation().LastPictureChange, clock->now());
+    EXPECT_TRUE(window->scene().pictureRotation().PictureRotation);
     EXPECT_EQ(QColor(window->grab().toImage().pixel(10, 10)), QColor(Qt::blue));
 
     // Pictures gone: the replacement keeps the current picture and starts a new interval.
     std::filesystem::remove(dir.file("pic/a.png"));
     std::filesystem::remove(dir.file("pic/b.png"));
     clock->advanceSeconds(12);
-    window->tmr_ltwTimer();
-    EXPECT_EQ(window->pictureRotation().LastPictureChange, clock->now());
+    window->scene().tmr_ltwTimer();
+    EXPECT_EQ(window->scene().pictureRotation().LastPictureChange, clock->now());
     EXPECT_EQ(QColor(window->grab().toImage().pixel(10, 10)), QColor(Qt::blue));
 
     // The clock set back by more than the interval replaces at the next tick.
     addPicture("c.png", Qt::green);
     clock->advanceSeconds(-3600);
-    window->tmr_ltwTimer();
-    window->finishPictureLoading();
+    window->scene().tmr_ltwTimer();
+    window->scene().finishPictureLoading();
     EXPECT_EQ(QColor(window->grab().toImage().pixel(10, 10)), QColor(Qt::green));
 }
 
@@ -350,7 +350,7 @@ TEST_F(SaverWindowTest, TenMinutesBetweenPicturesMayBeStoredEitherWay)
     setBool(Setting::RandomPic, true);
     for (const auto& [stored, seconds] : cases) {
         setInteger(Setting::WaterRandomInterval, stored);
-        EXPECT_EQ(create()->pictureRotation().PictureInterval, seconds) << stored;
+        EXPECT_EQ(create()->scene().pictureRotation().PictureInterval, seconds) << stored;
     }
 }
 
@@ -360,16 +360,16 @@ TEST_F(SaverWindowTest, RotationStartsFromSilverWhenTheFolderWasEmpty)
     setBool(Setting::RandomPic, true);
     setInteger(Setting::WaterRandomInterval, 0);
     const auto window = create();
-    EXPECT_FALSE(window->waterImage()->hasPicture());
-    EXPECT_TRUE(window->closeOnMouse());
+    EXPECT_FALSE(window->scene().waterImage()->hasPicture());
+    EXPECT_TRUE(window->scene().closeOnMouse());
     addPicture("late.png", Qt::yellow);
     clock->advanceSeconds(2);
-    window->tmr_ltwTimer();
-    window->finishPictureLoading();
-    EXPECT_TRUE(window->waterImage()->hasPicture());
+    window->scene().tmr_ltwTimer();
+    window->scene().finishPictureLoading();
+    EXPECT_TRUE(window->scene().waterImage()->hasPicture());
     EXPECT_EQ(QColor(window->grab().toImage().pixel(10, 10)), QColor(Qt::yellow));
     // The mouse setting was settled at creation.
-    EXPECT_TRUE(window->closeOnMouse());
+    EXPECT_TRUE(window->scene().closeOnMouse());
 }
 
 TEST_F(SaverWindowTest, RandomColourTimer)
@@ -378,16 +378,16 @@ TEST_F(SaverWindowTest, RandomColourTimer)
     setBool(Setting::RandomBk, true);
     setInteger(Setting::PureRandomInterval, 3);
     const auto window = create();
-    EXPECT_TRUE(window->timer(SaverTimer::Tmr_random).isActive());
-    EXPECT_EQ(window->timer(SaverTimer::Tmr_random).interval(), 3000);
-    EXPECT_EQ(window->backgroundColour(), kSkyBlue);  // until the first tick
-    window->Tmr_randomTimer();
-    EXPECT_EQ(window->backgroundColour(), QColor(134, 19, 19));
+    EXPECT_TRUE(window->scene().timer(SaverTimer::Tmr_random).isActive());
+    EXPECT_EQ(window->scene().timer(SaverTimer::Tmr_random).interval(), 3000);
+    EXPECT_EQ(window->scene().backgroundColour(), kSkyBlue);  // until the first tick
+    window->scene().Tmr_randomTimer();
+    EXPECT_EQ(window->scene().backgroundColour(), QColor(134, 19, 19));
     EXPECT_EQ(QColor(window->grab().toImage().pixel(1900, 1070)), QColor(134, 19, 19));
 
     // An interval of 0 never fires (a zero timer would fire on every pass of the event loop).
     setInteger(Setting::PureRandomInterval, 0);
-    EXPECT_FALSE(create()->timer(SaverTimer::Tmr_random).isActive());
+    EXPECT_FALSE(create()->scene().timer(SaverTimer::Tmr_random).isActive());
 }
 
 TEST_F(SaverWindowTest, ScrollTimersTakeTurns)
@@ -397,44 +397,44 @@ TEST_F(SaverWindowTest, ScrollTimersTakeTurns)
     setInteger(Setting::RepeatDelay, 3);
     setInteger(Setting::ScrollDelay, 25);
     const auto window = create();
-    const QTimer& scroll = window->timer(SaverTimer::Timer_scroll);
-    const QTimer& delay = window->timer(SaverTimer::Timer_delay);
+    const QTimer& scroll = window->scene().timer(SaverTimer::Timer_scroll);
+    const QTimer& delay = window->scene().timer(SaverTimer::Timer_delay);
     EXPECT_TRUE(scroll.isActive());
     EXPECT_EQ(scroll.interval(), 25);
     EXPECT_EQ(delay.interval(), 3000);
 
-    window->Timer_scrollTimer();
+    window->scene().Timer_scrollTimer();
     EXPECT_FALSE(scroll.isActive());
     EXPECT_TRUE(delay.isActive());
-    EXPECT_EQ(window->label(SaverLabel::Title).top(), 160);
-    EXPECT_EQ(window->label(SaverLabel::ltw).top(), 862);
-    window->Timer_delayTimer();
+    EXPECT_EQ(window->scene().label(SaverLabel::Title).top(), 160);
+    EXPECT_EQ(window->scene().label(SaverLabel::ltw).top(), 862);
+    window->scene().Timer_delayTimer();
     EXPECT_TRUE(scroll.isActive());
     EXPECT_FALSE(delay.isActive());
-    window->Timer_scrollTimer();
-    EXPECT_EQ(window->label(SaverLabel::Title).top(), 158);
-    EXPECT_EQ(window->label(SaverLabel::N).top(), 428);
+    window->scene().Timer_scrollTimer();
+    EXPECT_EQ(window->scene().label(SaverLabel::Title).top(), 158);
+    EXPECT_EQ(window->scene().label(SaverLabel::N).top(), 428);
 }
 
 TEST_F(SaverWindowTest, SilentScrollTimers)
 {
     setInteger(Setting::Mode, 1);
     setInteger(Setting::ScrollDelay, 0);
-    EXPECT_FALSE(create()->timer(SaverTimer::Timer_scroll).isActive());
+    EXPECT_FALSE(create()->scene().timer(SaverTimer::Timer_scroll).isActive());
 
     // A pause of 0 never ends: the block moves once and stays.
     setInteger(Setting::ScrollDelay, 60);
     setInteger(Setting::RepeatDelay, 0);
     const auto window = create();
-    window->Timer_scrollTimer();
-    EXPECT_FALSE(window->timer(SaverTimer::Timer_scroll).isActive());
-    EXPECT_FALSE(window->timer(SaverTimer::Timer_delay).isActive());
-    EXPECT_EQ(window->label(SaverLabel::Title).top(), 161);
+    window->scene().Timer_scrollTimer();
+    EXPECT_FALSE(window->scene().timer(SaverTimer::Timer_scroll).isActive());
+    EXPECT_FALSE(window->scene().timer(SaverTimer::Timer_delay).isActive());
+    EXPECT_EQ(window->scene().label(SaverLabel::Title).top(), 161);
 
     setBool(Setting::Scroll, false);
     const auto still = create();
-    EXPECT_EQ(still->scrollMotion().phase(), ScrollPhase::Still);
-    EXPECT_FALSE(still->timer(SaverTimer::Timer_scroll).isActive());
+    EXPECT_EQ(still->scene().scrollMotion().phase(), ScrollPhase::Still);
+    EXPECT_FALSE(still->scene().timer(SaverTimer::Timer_scroll).isActive());
 }
 
 // The window shown offscreen with its hook installed; events go through the application as the

@@ -39,19 +39,20 @@ TEST_F(SaverWindowTest, SnapshotOfOneSaverStartShowsEachLabelAtItsPlace)
     setInteger(Setting::Mode, 1);  // colour mode: no ripples in the way of the comparison
     clock->set(EncodeDateTime(2024, 1, 11, 9, 30, 0));
     const auto window = create();
-    const QImage shot = RenderSnapshot(*window);
+    const QImage shot = RenderSnapshot(window->scene());
     ASSERT_EQ(shot.size(), QSize(1920, 1080));
 
-    EXPECT_EQ(window->label(SaverLabel::N).text(), QStringLiteral("第 10 天"));
-    EXPECT_EQ(window->label(SaverLabel::StartEnd).text(),
+    EXPECT_EQ(window->scene().label(SaverLabel::N).text(), QStringLiteral("第 10 天"));
+    EXPECT_EQ(window->scene().label(SaverLabel::StartEnd).text(),
               QStringLiteral("2024年1月1日 至 2024年1月11日"));
-    EXPECT_TRUE(window->label(SaverLabel::ltw)
+    EXPECT_TRUE(window->scene()
+                    .label(SaverLabel::ltw)
                     .text()
                     .startsWith(QStringLiteral("癸卯(兔)年 十二月初一  ")));
 
     for (const SaverLabel which :
          {SaverLabel::Title, SaverLabel::N, SaverLabel::StartEnd, SaverLabel::ltw}) {
-        const StyledLabel& label = window->label(which);
+        const StyledLabel& label = window->scene().label(which);
         SCOPED_TRACE(label.text().toStdString());
         ASSERT_TRUE(QRect(0, 0, 1920, 1080).contains(label.geometry()));
         const QImage alone = RenderedAlone(label, kSkyBlue);
@@ -92,28 +93,28 @@ TEST_F(SaverWindowTest, SnapshotsKeepEveryLineOnTheScreen)
         const auto allOnScreen = [&] {
             for (const SaverLabel which :
                  {SaverLabel::Title, SaverLabel::N, SaverLabel::StartEnd, SaverLabel::ltw}) {
-                const StyledLabel& label = window->label(which);
+                const StyledLabel& label = window->scene().label(which);
                 EXPECT_TRUE(screen.contains(label.geometry()))
                     << label.text().toStdString() << " at " << label.left() << "," << label.top()
                     << " " << label.width() << "x" << label.height();
             }
         };
-        ASSERT_EQ(RenderSnapshot(*window).size(), c.screen);
+        ASSERT_EQ(RenderSnapshot(window->scene()).size(), c.screen);
         allOnScreen();
 
-        const StyledLabel& line = window->label(SaverLabel::ltw);
+        const StyledLabel& line = window->scene().label(SaverLabel::ltw);
         const int room = c.screen.width() - 2 * (c.screen.width() / 32);
         if (line.font().Size < 48)
             EXPECT_GT(line.width(), room * 9 / 10) << "shrunk further than needed";
         // From the first tick of the new day on, the line neither moves nor changes its size.
         clock->set(nextDay);
-        window->tmr_ltwTimer();
+        window->scene().tmr_ltwTimer();
         allOnScreen();
         const int left = line.left();
         const int size = line.font().Size;
         for (const DateTime now : later) {
             clock->set(now);
-            window->tmr_ltwTimer();
+            window->scene().tmr_ltwTimer();
             allOnScreen();
             EXPECT_EQ(line.left(), left);
             EXPECT_EQ(line.font().Size, size);
@@ -129,7 +130,7 @@ TEST_F(SaverWindowTest, SnapshotOfPictureModeShowsRipples)
     const auto calm = create(QSize(320, 240));
     const QImage still = calm->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const auto window = create(QSize(320, 240));
-    const QImage rippled = RenderSnapshot(*window);
+    const QImage rippled = RenderSnapshot(window->scene());
     EXPECT_NE(rippled, still);
 }
 
@@ -146,7 +147,7 @@ TEST_F(SaverWindowTest, SnapshotOfPictureModeKeepsItsPixels)
     random = std::make_shared<ScriptedRandom>(std::vector<uint32_t>{
         0x12345678u, 0x9abcdef0u, 0x0fedcba9u, 0x87654321u, 0x31415926u, 0x27182818u});
     const auto window = create(QSize(320, 240));
-    const QImage shot = RenderSnapshot(*window);
+    const QImage shot = RenderSnapshot(window->scene());
     ASSERT_EQ(shot.size(), QSize(320, 240));
     // FNV-1a over the pixels, row by row.
     uint64_t fingerprint = 14695981039346656037ull;

@@ -71,7 +71,7 @@ BackgroundTab::BackgroundTab(std::string settingsDirectory,
             &BackgroundTab::WaterDirectoryChange);
 }
 
-void BackgroundTab::load(const BackgroundValues& values)
+void BackgroundTab::load(const MainSettings& values)
 {
     // Any other mode selects neither button, and every background control stays usable.
     if (values.mode == 0)
@@ -85,33 +85,34 @@ void BackgroundTab::load(const BackgroundValues& values)
     // "10min" is selected by the 1000 of earlier versions too, and OK then writes 600.
     int interval = -1;
     for (int i = 0; i < static_cast<int>(std::size(kPictureIntervals)); ++i)
-        if (values.pictureInterval &&
-            PictureIntervalSeconds(*values.pictureInterval) == kPictureIntervals[i])
+        if (PictureIntervalSeconds(values.pictureInterval) == kPictureIntervals[i])
             interval = i;
     cbb_inter_pic->setCurrentIndex(interval);
 
-    cb_random_pic->setChecked(values.randomPic);
+    cb_random_pic->setChecked(values.randomPicture);
     cb_random_picClick();
 
     BKColor->setColour(ColorFromWindows(values.bkColor));
-    cb_random->setChecked(values.randomBk);
+    cb_random->setChecked(values.randomColour);
     SE_BKColor->setValue(values.colourInterval);
 }
 
-BackgroundValues BackgroundTab::values() const
+void BackgroundTab::store(MainSettings& values) const
 {
-    BackgroundValues values;
     values.mode = RB_water->isChecked() ? 0 : 1;
     values.waterDirectory = WaterDirectory->text().toStdString();
     values.onMouseClose = cb_Mouse_Close->isChecked();
-    values.randomPic = cb_random_pic->isChecked();
-    const int interval = cbb_inter_pic->currentIndex();
-    values.pictureInterval =
-        interval < 0 ? std::nullopt : std::optional<int>(kPictureIntervals[interval]);
+    values.randomPicture = cb_random_pic->isChecked();
+    if (pictureIntervalChosen())
+        values.pictureInterval = kPictureIntervals[cbb_inter_pic->currentIndex()];
     values.bkColor = ColorToWindows(BKColor->colour());
-    values.randomBk = cb_random->isChecked();
+    values.randomColour = cb_random->isChecked();
     values.colourInterval = SE_BKColor->value();
-    return values;
+}
+
+bool BackgroundTab::pictureIntervalChosen() const
+{
+    return cbb_inter_pic->currentIndex() >= 0;
 }
 
 void BackgroundTab::RB_waterClick()

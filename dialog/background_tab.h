@@ -2,13 +2,12 @@
 // The settings dialog's third tab, "背景": a picture folder with water ripples, or a solid colour,
 // each optionally replaced at random after an interval.
 
+#include "settings/main_settings.h"
 #include "settings/picture_interval.h"
 
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 
 class ColourCombo;
@@ -17,21 +16,6 @@ class QCheckBox;
 class QComboBox;
 class QRadioButton;
 class QSpinBox;
-
-// What the background tab edits (Water and Pure sections, and System/Mode). The defaults of
-// missing keys are the key table's, not these.
-struct BackgroundValues {
-    int mode = 0;  // 0 pictures with ripples, 1 solid colour; any other selects neither
-    std::string waterDirectory;
-    bool onMouseClose = false;
-    bool randomPic = false;
-    // Seconds between pictures as stored; nullopt when no choice of the list is selected, so none
-    // is saved.
-    std::optional<int> pictureInterval;
-    int32_t bkColor = 0;  // 0x00BBGGRR
-    bool randomBk = false;
-    int colourInterval = 0;
-};
 
 // The seconds each choice of the picture interval list stands for, in list order.
 inline constexpr int kPictureIntervals[] = {30, 60, 120, 180, 300, kTenMinutes};
@@ -46,11 +30,16 @@ public:
     BackgroundTab(std::string settingsDirectory, std::function<void(const QString&)> showMessage,
                   QWidget* parent = nullptr);
 
-    // Fills the controls in the order the controls react to: mode, folder, mouse, interval,
-    // random picture, colour, random colour, colour interval.
-    void load(const BackgroundValues& values);
-    // `mode` is 0 while the water radio button is selected, else 1.
-    BackgroundValues values() const;
+    // Fills the controls from the Water and Pure sections' fields and the mode, in the order the
+    // controls react to: mode, folder, mouse, interval, random picture, colour, random colour,
+    // colour interval.
+    void load(const MainSettings& values);
+    // Sets those fields of `values` to what the controls show: `mode` is 0 while the water radio
+    // button is selected, else 1; `pictureInterval` only while the list shows a choice.
+    void store(MainSettings& values) const;
+    // False while the interval list shows no choice (the stored interval has no entry): OK then
+    // leaves that key as it is stored.
+    bool pictureIntervalChosen() const;
 
     DirectoryEdit* directoryEdit() const { return WaterDirectory; }
 

@@ -56,28 +56,26 @@ FontsTab::FontsTab(const DefaultContext& context, QWidget* parent) : QWidget(par
         PlaceSpinBox(this, "logo_height", 165, 164, 62, KeyInfo(Setting::LogoHeight).range);
 }
 
-void FontsTab::setLabelTops(const LabelTops& tops)
+void FontsTab::load(const MainSettings& values)
 {
-    SE_title->setValue(tops.title);
-    SE_n->setValue(tops.n);
-    SE_Se->setValue(tops.startEnd);
-    SE_Time->setValue(tops.ltw);
+    SE_title->setValue(values.titleTop);
+    SE_n->setValue(values.nTop);
+    SE_Se->setValue(values.startEndTop);
+    SE_Time->setValue(values.ltwTop);
+    logo_Left->setValue(values.logoLeft);
+    logo_Top->setValue(values.logoTop);
+    logo_width->setValue(values.logoWidth);
+    logo_height->setValue(values.logoHeight);
 }
 
-LabelTops FontsTab::labelTops() const
+void FontsTab::store(MainSettings& values) const
 {
-    return {SE_title->value(), SE_n->value(), SE_Se->value(), SE_Time->value()};
-}
-
-void FontsTab::setLogo(const LogoBox& logo)
-{
-    logo_Left->setValue(logo.left);
-    logo_Top->setValue(logo.top);
-    logo_width->setValue(logo.width);
-    logo_height->setValue(logo.height);
-}
-
-LogoBox FontsTab::logo() const
-{
-    return {logo_Left->value(), logo_Top->value(), logo_width->value(), logo_height->value()};
+    values.titleTop = SE_title->value();
+    values.nTop = SE_n->value();
+    values.startEndTop = SE_Se->value();
+    values.ltwTop = SE_Time->value();
+    values.logoLeft = logo_Left->value();
+    values.logoTop = logo_Top->value();
+    values.logoWidth = logo_width->value();
+    values.logoHeight = logo_height->value();
 }

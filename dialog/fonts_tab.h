@@ -9,22 +9,6 @@
 class QPushButton;
 class QSpinBox;
 
-// Top edges of the saver's four text lines, in pixels (System section).
-struct LabelTops {
-    int title = 0;
-    int n = 0;
-    int startEnd = 0;
-    int ltw = 0;
-};
-
-// Place and size of the logo picture, in pixels (LOGO section).
-struct LogoBox {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
 // Tab "字体位置". The font buttons only announce a click; the dialog owns the styles they edit.
 class FontsTab : public QWidget {
     Q_OBJECT
@@ -32,11 +16,11 @@ public:
     // The ranges of the top edges follow the screen the defaults are made for.
     explicit FontsTab(const DefaultContext& context, QWidget* parent = nullptr);
 
-    // Values outside a spin box's range show (and are later saved) as the nearer bound.
-    void setLabelTops(const LabelTops& tops);
-    LabelTops labelTops() const;
-    void setLogo(const LogoBox& logo);
-    LogoBox logo() const;
+    // Fills the spin boxes from the top edges of the four text lines and the logo's place and
+    // size. Values outside a spin box's range show (and are later saved) as the nearer bound.
+    void load(const MainSettings& values);
+    // Sets those fields of `values` to what the spin boxes show.
+    void store(MainSettings& values) const;
 
     QPushButton* titleFontButton() const { return btn_font_title; }
     QPushButton* nFontButton() const { return btn_font_n; }

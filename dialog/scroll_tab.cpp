@@ -30,7 +30,7 @@ ScrollTab::ScrollTab(QWidget* parent) : QWidget(parent)
     SE_step = PlaceSpinBox(this, "SE_step", 117, 130, 72, KeyInfo(Setting::Step).range);
 }
 
-void ScrollTab::load(const ScrollValues& values)
+void ScrollTab::load(const MainSettings& values)
 {
     CB_Scroll->setChecked(values.scroll);
     RepeatDelay->setValue(values.repeatDelay);
@@ -38,7 +38,10 @@ void ScrollTab::load(const ScrollValues& values)
     SE_step->setValue(values.step);
 }
 
-ScrollValues ScrollTab::values() const
+void ScrollTab::store(MainSettings& values) const
 {
-    return {CB_Scroll->isChecked(), RepeatDelay->value(), ScrollDelay->value(), SE_step->value()};
+    values.scroll = CB_Scroll->isChecked();
+    values.repeatDelay = RepeatDelay->value();
+    values.scrollDelay = ScrollDelay->value();
+    values.step = SE_step->value();
 }

@@ -161,17 +161,8 @@ void Tsetup::FormCreate()
     // controls show the defaults, and OK refuses to write over it.
     if (!contents.problem().empty())
         environment_.showError(QString::fromStdString(contents.problem()));
-    const SettingsWithDefaults read(contents, defaultContext());
-
-    SystemValues system;
-    system.title = read.text(Setting::Title);
-    system.dayPrefix = read.text(Setting::DH);
-    system.startDate = read.date(Setting::StartDate);
-    system.addOne = read.boolean(Setting::AddOne);
-    system.lunar = read.boolean(Setting::Lunar);
-    system.time = read.boolean(Setting::Time);
-    system.week = read.boolean(Setting::Week);
-    systemTab_->load(system);
+    const MainSettings values = ReadMainSettings(contents, defaultContext());
+    systemTab_->load(values);
 
     // A texture file that cannot be decoded costs only its picture: the style and every other
     // setting still load, and the user hears which file it was.
@@ -186,25 +177,9 @@ void Tsetup::FormCreate()
                 LoadLabelStyle(contents, *style, section, textureBox))
             environment_.showError(QString::fromStdString(*problem));
 
-    fontsTab_->setLabelTops({read.integer(Setting::TitleTop), read.integer(Setting::NTop),
-                             read.integer(Setting::StartEndTop), read.integer(Setting::LtwTop)});
-
-    BackgroundValues background;
-    background.mode = read.integer(Setting::Mode);
-    background.waterDirectory = read.text(Setting::WaterDirectory);
-    background.onMouseClose = read.boolean(Setting::OnMouseClose);
-    background.pictureInterval = read.integer(Setting::WaterRandomInterval);
-    background.randomPic = read.boolean(Setting::RandomPic);
-    background.bkColor = read.integer(Setting::BKColor);
-    background.randomBk = read.boolean(Setting::RandomBk);
-    background.colourInterval = read.integer(Setting::PureRandomInterval);
-    backgroundTab_->load(background);
-
-    scrollTab_->load({read.boolean(Setting::Scroll), read.integer(Setting::RepeatDelay),
-                      read.integer(Setting::ScrollDelay), read.integer(Setting::Step)});
-
-    fontsTab_->setLogo({read.integer(Setting::LogoLeft), read.integer(Setting::LogoTop),
-                        read.integer(Setting::LogoWidth), read.integer(Setting::LogoHeight)});
+    fontsTab_->load(values);
+    backgroundTab_->load(values);
+    scrollTab_->load(values);
 
     pages_->setCurrentIndex(0);
     // Keys typed at once go to the title, not unseen to the tab bar.
@@ -227,15 +202,15 @@ void Tsetup::done(int result)
 
 QString Tsetup::fieldWithoutCodePage936Form() const
 {
-    const SystemValues system = systemTab_->values();
+    const MainSettings values = shownSettings();
     const std::pair<std::string, const char*> fields[] = {
-        {system.title, "标题"},
-        {system.dayPrefix, "天数前缀"},
+        {values.title, "标题"},
+        {values.dayPrefix, "天数前缀"},
         {titleStyle_.font.Name, "顶端标题的字体"},
         {nStyle_.font.Name, "第n天的字体"},
         {startEndStyle_.font.Name, "起止日期的字体"},
         {weekStyle_.font.Name, "时间星期的字体"},
-        {backgroundTab_->values().waterDirectory, "图片目录"}};
+        {values.waterDirectory, "图片目录"}};
     // A line break would end the value's line in the file, so it counts as unsavable too.
     for (const auto& [value, field] : fields)
         if (!IsStorableSettingText(value))
@@ -322,57 +297,38 @@ void Tsetup::showSaveError(const std::exception& error)
 
 void Tsetup::writeSettings(std::unique_ptr<FileLock> lock)
 {
-    // One save: the keys are gathered in the order below under the file's lock and reach the
+    // One save: the keys are gathered in the table's order under the file's lock and reach the
     // disk together with the texture pictures, or, on any error, nothing does.
     SettingsTransaction save(file_.path(), std::move(lock));
     SettingsEdit& edit = save.edit();
-    const SystemValues system = systemTab_->values();
-    WriteStringSetting(edit, Setting::Title, system.title);
-    WriteStringSetting(edit, Setting::DH, system.dayPrefix);
-    WriteDateSetting(edit, Setting::StartDate, system.startDate);
-    WriteBoolSetting(edit, Setting::AddOne, system.addOne);
-    WriteBoolSetting(edit, Setting::Lunar, system.lunar);
-    WriteBoolSetting(edit, Setting::Time, system.time);
-    WriteBoolSetting(edit, Setting::Week, system.week);
-
-    SaveLabelStyle(edit, titleStyle_, "Title");
-    SaveLabelStyle(edit, nStyle_, "N");
-    SaveLabelStyle(edit, startEndStyle_, "StartEnd");
-    SaveLabelStyle(edit, weekStyle_, "Week");
-    for (const std::string& section : clearedTextures_)
-        edit.RemoveSideFile(TextureFileName(section));
-
-    const LabelTops tops = fontsTab_->labelTops();
-    const BackgroundValues background = backgroundTab_->values();
-    WriteIntegerSetting(edit, Setting::TitleTop, tops.title);
-    WriteIntegerSetting(edit, Setting::NTop, tops.n);
-    WriteIntegerSetting(edit, Setting::StartEndTop, tops.startEnd);
-    WriteIntegerSetting(edit, Setting::LtwTop, tops.ltw);
-    WriteIntegerSetting(edit, Setting::Mode, background.mode);
-
-    WriteStringSetting(edit, Setting::WaterDirectory, background.waterDirectory);
-    WriteBoolSetting(edit, Setting::OnMouseClose, background.onMouseClose);
-    WriteBoolSetting(edit, Setting::RandomPic, background.randomPic);
-    // An interval the list has no entry for stays as it is stored.
-    if (background.pictureInterval)
-        WriteIntegerSetting(edit, Setting::WaterRandomInterval, *background.pictureInterval);
-
-    WriteIntegerSetting(edit, Setting::BKColor, background.bkColor);
-    WriteBoolSetting(edit, Setting::RandomBk, background.randomBk);
-    WriteIntegerSetting(edit, Setting::PureRandomInterval, background.colourInterval);
-
-    const ScrollValues scroll = scrollTab_->values();
-    WriteBoolSetting(edit, Setting::Scroll, scroll.scroll);
-    WriteIntegerSetting(edit, Setting::RepeatDelay, scroll.repeatDelay);
-    WriteIntegerSetting(edit, Setting::ScrollDelay, scroll.scrollDelay);
-    WriteIntegerSetting(edit, Setting::Step, scroll.step);
-
-    const LogoBox logo = fontsTab_->logo();
-    WriteIntegerSetting(edit, Setting::LogoLeft, logo.left);
-    WriteIntegerSetting(edit, Setting::LogoTop, logo.top);
-    WriteIntegerSetting(edit, Setting::LogoWidth, logo.width);
-    WriteIntegerSetting(edit, Setting::LogoHeight, logo.height);
+    const MainSettings values = shownSettings();
+    for (const SettingKeyInfo& info : AllSettingKeys()) {
+        // The label styles go between the calendar line's switches and the line positions, where
+        // every file the dialog wrote has them.
+        if (info.id == Setting::TitleTop) {
+            SaveLabelStyle(edit, titleStyle_, "Title");
+            SaveLabelStyle(edit, nStyle_, "N");
+            SaveLabelStyle(edit, startEndStyle_, "StartEnd");
+            SaveLabelStyle(edit, weekStyle_, "Week");
+            for (const std::string& section : clearedTextures_)
+                edit.RemoveSideFile(TextureFileName(section));
+        }
+        // An interval the list has no entry for stays as it is stored.
+        if (info.id == Setting::WaterRandomInterval && !backgroundTab_->pictureIntervalChosen())
+            continue;
+        WriteMainSetting(edit, info.id, values);
+    }
     save.Commit();
+}
+
+MainSettings Tsetup::shownSettings() const
+{
+    MainSettings values;
+    systemTab_->store(values);
+    fontsTab_->store(values);
+    backgroundTab_->store(values);
+    scrollTab_->store(values);
+    return values;
 }
 
 void Tsetup::btn_quitClick()
@@ -382,20 +338,18 @@ void Tsetup::btn_quitClick()
 
 void Tsetup::btn_font_titleClick()
 {
-    editStyle(titleStyle_, "Title", QString::fromStdString(systemTab_->values().title));
+    editStyle(titleStyle_, "Title", QString::fromStdString(shownSettings().title));
 }
 
 void Tsetup::btn_font_nClick()
 {
-    editStyle(nStyle_, "N",
-              QString::fromStdString(DayCounterText(systemTab_->values().dayPrefix, 100)));
+    editStyle(nStyle_, "N", QString::fromStdString(DayCounterText(shownSettings().dayPrefix, 100)));
 }
 
 void Tsetup::btn_font_start_endClick()
 {
-    editStyle(
-        startEndStyle_, "StartEnd",
-        QString::fromStdString(DateRangeText(systemTab_->values().startDate, environment_.now())));
+    editStyle(startEndStyle_, "StartEnd",
+              QString::fromStdString(DateRangeText(shownSettings().startDate, environment_.now())));
 }
 
 void Tsetup::btn_font_weekClick()

@@ -86,6 +86,9 @@ private:
     // Shows or ends the wait for the lock on the OK button and the cursor.
     void setWaiting(bool waiting);
     void showSaveError(const std::exception& error);
+    // Every main key as the tabs show it now; the picture interval only while its list shows a
+    // choice.
+    MainSettings shownSettings() const;
     // What the defaults of the settings depend on here: the screen and the settings folder.
     DefaultContext defaultContext() const;
 

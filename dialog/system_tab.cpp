@@ -33,7 +33,7 @@ SystemTab::SystemTab(std::function<DateTime()> today, QWidget* parent)
     connect(DateTimePicker, &QDateEdit::dateChanged, this, &SystemTab::DateTimePickerChange);
 }
 
-void SystemTab::load(const SystemValues& values)
+void SystemTab::load(const MainSettings& values)
 {
     edt_bdz->setText(QString::fromStdString(values.title));
     edt_di_hai->setText(QString::fromStdString(values.dayPrefix));
@@ -49,9 +49,8 @@ void SystemTab::load(const SystemValues& values)
     chk_week->setChecked(values.week);
 }
 
-SystemValues SystemTab::values() const
+void SystemTab::store(MainSettings& values) const
 {
-    SystemValues values;
     values.title = edt_bdz->text().toStdString();
     values.dayPrefix = edt_di_hai->text().toStdString();
     values.startDate = FromQDate(DateTimePicker->date());
@@ -59,7 +58,6 @@ SystemValues SystemTab::values() const
     values.lunar = cb_lunar->isChecked();
     values.time = chk_time->isChecked();
     values.week = chk_week->isChecked();
-    return values;
 }
 
 void SystemTab::DateTimePickerChange()

@@ -4,6 +4,7 @@
 
 #include "calendar/date_time.h"
 #include "dialog/date_entry.h"
+#include "settings/main_settings.h"
 
 #include <QWidget>
 
@@ -14,18 +15,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 
-// What the system tab edits; all of it lives in the settings file's System section. The defaults
-// of missing keys are the key table's, not these.
-struct SystemValues {
-    std::string title;
-    std::string dayPrefix;
-    DateTime startDate = 0;
-    bool addOne = false;
-    bool lunar = false;
-    bool time = false;
-    bool week = false;
-};
-
 // Tab "系统设置". Its captions follow the picked date: a past date is where counting starts, a
 // future one is a deadline.
 class SystemTab : public QWidget {
@@ -34,9 +23,11 @@ public:
     // `today` gives the local date (midnight) whenever the captions are chosen.
     explicit SystemTab(std::function<DateTime()> today, QWidget* parent = nullptr);
 
-    // Fills the controls; the date captions match the loaded date at once.
-    void load(const SystemValues& values);
-    SystemValues values() const;
+    // Fills the controls from the title, the day prefix, the start date, addOne and the calendar
+    // line's parts; the date captions match the loaded date at once.
+    void load(const MainSettings& values);
+    // Sets those fields of `values` to what the controls show.
+    void store(MainSettings& values) const;
 
     // Relabels the date and prefix captions for the picked date.
     void DateTimePickerChange();

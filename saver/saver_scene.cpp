@@ -93,7 +93,7 @@ void SaverScene::FormCreate()
     startDate_ = settings.startDate;
     // Every start picks other colours and pictures.
     env_.random->seedFromClock();
-    parts_ = settings.parts;
+    parts_ = settings.parts();
     text_.setText(SaverLabel::Title, QString::fromStdString(settings.title));
     // The lunar and weekday parts of today; they follow the date (UpdateCalendarLine).
     composeDayTexts(env_.clock->now());
@@ -117,10 +117,10 @@ void SaverScene::FormCreate()
          {SaverLabel::Title, SaverLabel::N, SaverLabel::ltw, SaverLabel::StartEnd})
         text_.label(which).setTransparent(true);
     // The tops are the saved ones; placeAcross decided only the left edges.
-    text_.label(SaverLabel::Title).setTop(settings.tops.title);
-    text_.label(SaverLabel::N).setTop(settings.tops.n);
-    text_.label(SaverLabel::StartEnd).setTop(settings.tops.startEnd);
-    text_.label(SaverLabel::ltw).setTop(settings.tops.ltw);
+    text_.label(SaverLabel::Title).setTop(settings.titleTop);
+    text_.label(SaverLabel::N).setTop(settings.nTop);
+    text_.label(SaverLabel::StartEnd).setTop(settings.startEndTop);
+    text_.label(SaverLabel::ltw).setTop(settings.ltwTop);
     setUpBackground(settings);
     setUpScrolling(settings);
     setUpLogo(settings);
@@ -174,7 +174,7 @@ void SaverScene::setUpLogo(const SaverSettings& settings)
         if (const std::optional<std::string> problem = logo_.load(path, env_.screen.size()))
             env_.report(*problem);
     }
-    logo_.setBounds(settings.logo);
+    logo_.setBounds(settings.logo());
 }
 
 void SaverScene::loadBackgroundPicture(const std::string& path, PictureUse use)

@@ -6,7 +6,7 @@
 #include "calendar/date_time.h"
 #include "components/label_style.h"
 #include "saver/calendar_line.h"
-#include "saver/scroll_motion.h"
+#include "settings/main_settings.h"
 
 #include <QRect>
 #include <QSize>
@@ -16,15 +16,10 @@
 
 class SettingsReader;
 
-// The saver's settings as one value; ReadSaverSettings fills every field, the defaults of missing
-// keys are the key table's.
-struct SaverSettings {
-    std::string title;
-    std::string dayPrefix;
-    DateTime startDate = 0;  // midnight of the stored date
-    bool addOne = false;
-    CalendarLineParts parts;
-
+// The saver's settings as one value: every main key as the saver uses it (the start date at
+// midnight, the picture interval in seconds), the label styles, and what went wrong reading them.
+// ReadSaverSettings fills every field; the defaults of missing keys are the key table's.
+struct SaverSettings : MainSettings {
     // The styles of Title, N, StartEnd and ltw (section Week).
     LabelStyle titleStyle;
     LabelStyle nStyle;
@@ -36,23 +31,8 @@ struct SaverSettings {
     // empty when it was read or is missing. Every setting then has the saver's default.
     std::string settingsProblem;
 
-    ScrollBlockTops tops;  // as stored, used unchanged
-
-    int mode = 0;  // 0 picture with ripples, 1 colour, anything else neither
-    std::string waterDirectory;
-    bool onMouseClose = false;
-    bool randomPicture = false;
-    int pictureInterval = 0;  // seconds
-    int bkColor = 0;          // 0x00BBGGRR
-    bool randomColour = false;
-    int colourInterval = 0;  // seconds
-
-    bool scroll = false;
-    int repeatDelay = 0;  // seconds
-    int scrollDelay = 0;  // milliseconds
-    int step = 0;         // pixels
-
-    QRect logo;  // left, top, width, height as stored
+    CalendarLineParts parts() const { return {lunar, time, week}; }
+    QRect logo() const { return QRect(logoLeft, logoTop, logoWidth, logoHeight); }  // as stored
 };
 
 // Reads every setting of the saver from the parsed file; screenHeight and settingsDirectory make the

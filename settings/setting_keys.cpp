@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <variant>
 
 namespace {
 
@@ -43,39 +44,43 @@ constexpr SettingRange kSeconds{2, 60, 1};
 
 using enum Setting;
 using enum SettingType;
+using M = MainSettings;
 
 // Section by section in the order the dialog writes them; within System the order of a file the
 // dialog writes first. The saver reads "lunar", "time" and "week": names compare without case.
 // Each default is the one the saver has always shown, so a file written by another version means
 // what it meant, and a missing key shows the same in the saver and in the dialog.
 constexpr std::array kKeys = {
-    SettingKeyInfo{Title, "System", "Title", String, FixedText("Tarnik工作室成立至今")},
-    SettingKeyInfo{DH, "System", "DH", String, FixedText("第")},
-    SettingKeyInfo{StartDate, "System", "StartDate", Date, FixedDate(2004, 10, 2)},
-    SettingKeyInfo{AddOne, "System", "ADDONE", Boolean, Fixed(0)},
-    SettingKeyInfo{Lunar, "System", "Lunar", Boolean, Fixed(1)},
-    SettingKeyInfo{Time, "System", "Time", Boolean, Fixed(1)},
-    SettingKeyInfo{Week, "System", "Week", Boolean, Fixed(1)},
-    SettingKeyInfo{TitleTop, "System", "Title_top", Integer, ScreenFraction(3, 20), kLineTop},
-    SettingKeyInfo{NTop, "System", "N_top", Integer, ScreenFraction(2, 5), kLineTop},
-    SettingKeyInfo{StartEndTop, "System", "StartEnd", Integer, ScreenFraction(17, 25), kLineTop},
-    SettingKeyInfo{LtwTop, "System", "LTW", Integer, ScreenFraction(4, 5), kLineTop},
-    SettingKeyInfo{Mode, "System", "Mode", Integer, Fixed(0)},
-    SettingKeyInfo{WaterDirectory, "Water", "WaterDirectory", String, InSettingsDirectory("pic")},
-    SettingKeyInfo{OnMouseClose, "Water", "OnMouseClose", Boolean, Fixed(1)},
-    SettingKeyInfo{RandomPic, "Water", "Random_pic", Boolean, Fixed(0)},
-    SettingKeyInfo{WaterRandomInterval, "Water", "Random_Inteval", Integer, Fixed(60)},
-    SettingKeyInfo{BKColor, "Pure", "BKColor", Integer, Fixed(15780518)},
-    SettingKeyInfo{RandomBk, "Pure", "Random_bk", Boolean, Fixed(0)},
-    SettingKeyInfo{PureRandomInterval, "Pure", "Random_Inteval", Integer, Fixed(10), kSeconds},
-    SettingKeyInfo{Scroll, "Scroll", "Scroll", Boolean, Fixed(1)},
-    SettingKeyInfo{RepeatDelay, "Scroll", "RepeatDelay", Integer, Fixed(5), kSeconds},
-    SettingKeyInfo{ScrollDelay, "Scroll", "ScrollDelay", Integer, Fixed(60), {5, 200, 5}},
-    SettingKeyInfo{Step, "Scroll", "Step", Integer, Fixed(1), {1, 3, 1}},
-    SettingKeyInfo{LogoLeft, "LOGO", "Left", Integer, Fixed(30), kLogoPlace},
-    SettingKeyInfo{LogoTop, "LOGO", "Top", Integer, Fixed(30), kLogoPlace},
-    SettingKeyInfo{LogoWidth, "LOGO", "Width", Integer, Fixed(30), {5, 1000, 20}},
-    SettingKeyInfo{LogoHeight, "LOGO", "Height", Integer, Fixed(30), {1, 1000, 20}},
+    SettingKeyInfo{Title, "System", "Title", &M::title, FixedText("Tarnik工作室成立至今")},
+    SettingKeyInfo{DH, "System", "DH", &M::dayPrefix, FixedText("第")},
+    SettingKeyInfo{StartDate, "System", "StartDate", &M::startDate, FixedDate(2004, 10, 2)},
+    SettingKeyInfo{AddOne, "System", "ADDONE", &M::addOne, Fixed(0)},
+    SettingKeyInfo{Lunar, "System", "Lunar", &M::lunar, Fixed(1)},
+    SettingKeyInfo{Time, "System", "Time", &M::time, Fixed(1)},
+    SettingKeyInfo{Week, "System", "Week", &M::week, Fixed(1)},
+    SettingKeyInfo{TitleTop, "System", "Title_top", &M::titleTop, ScreenFraction(3, 20), kLineTop},
+    SettingKeyInfo{NTop, "System", "N_top", &M::nTop, ScreenFraction(2, 5), kLineTop},
+    SettingKeyInfo{StartEndTop, "System", "StartEnd", &M::startEndTop, ScreenFraction(17, 25),
+                   kLineTop},
+    SettingKeyInfo{LtwTop, "System", "LTW", &M::ltwTop, ScreenFraction(4, 5), kLineTop},
+    SettingKeyInfo{Mode, "System", "Mode", &M::mode, Fixed(0)},
+    SettingKeyInfo{WaterDirectory, "Water", "WaterDirectory", &M::waterDirectory,
+                   InSettingsDirectory("pic")},
+    SettingKeyInfo{OnMouseClose, "Water", "OnMouseClose", &M::onMouseClose, Fixed(1)},
+    SettingKeyInfo{RandomPic, "Water", "Random_pic", &M::randomPicture, Fixed(0)},
+    SettingKeyInfo{WaterRandomInterval, "Water", "Random_Inteval", &M::pictureInterval, Fixed(60)},
+    SettingKeyInfo{BKColor, "Pure", "BKColor", &M::bkColor, Fixed(15780518)},
+    SettingKeyInfo{RandomBk, "Pure", "Random_bk", &M::randomColour, Fixed(0)},
+    SettingKeyInfo{PureRandomInterval, "Pure", "Random_Inteval", &M::colourInterval, Fixed(10),
+                   kSeconds},
+    SettingKeyInfo{Scroll, "Scroll", "Scroll", &M::scroll, Fixed(1)},
+    SettingKeyInfo{RepeatDelay, "Scroll", "RepeatDelay", &M::repeatDelay, Fixed(5), kSeconds},
+    SettingKeyInfo{ScrollDelay, "Scroll", "ScrollDelay", &M::scrollDelay, Fixed(60), {5, 200, 5}},
+    SettingKeyInfo{Step, "Scroll", "Step", &M::step, Fixed(1), {1, 3, 1}},
+    SettingKeyInfo{LogoLeft, "LOGO", "Left", &M::logoLeft, Fixed(30), kLogoPlace},
+    SettingKeyInfo{LogoTop, "LOGO", "Top", &M::logoTop, Fixed(30), kLogoPlace},
+    SettingKeyInfo{LogoWidth, "LOGO", "Width", &M::logoWidth, Fixed(30), {5, 1000, 20}},
+    SettingKeyInfo{LogoHeight, "LOGO", "Height", &M::logoHeight, Fixed(30), {1, 1000, 20}},
 };
 
 // The label-style sections, and which of them show a texture unless their section says otherwise.
@@ -93,10 +98,21 @@ constexpr bool TableFollowsEnum()
 static_assert(TableFollowsEnum());
 static_assert(kKeys.size() == static_cast<std::size_t>(LogoHeight) + 1);
 
+// Two keys on one field would save one value twice and lose the other.
+constexpr bool EachKeyHasAFieldOfItsOwn()
+{
+    for (std::size_t i = 0; i < kKeys.size(); ++i)
+        for (std::size_t j = i + 1; j < kKeys.size(); ++j)
+            if (kKeys[i].field == kKeys[j].field)
+                return false;
+    return true;
+}
+static_assert(EachKeyHasAFieldOfItsOwn());
+
 const SettingKeyInfo& Checked(Setting setting, SettingType type)
 {
     const SettingKeyInfo& info = KeyInfo(setting);
-    if (info.type != type)
+    if (info.type() != type)
         throw std::invalid_argument(std::string("setting ") + info.section + "/" + info.key +
                                     " is read or written as the wrong type");
     return info;
@@ -116,6 +132,55 @@ int NumberOf(const SettingDefault& def, const DefaultContext& context)
     if (def.kind == DefaultKind::ScreenFraction)
         return ScreenShare(context.screenHeight, def.number, def.denominator);
     return def.number;
+}
+
+// A key's read and write by the type of its field.
+void ReadInto(std::string& field, const SettingsReader& file, Setting setting,
+              const DefaultContext& context)
+{
+    field = ReadStringSetting(file, setting, context);
+}
+
+void ReadInto(int& field, const SettingsReader& file, Setting setting,
+              const DefaultContext& context)
+{
+    field = ReadIntegerSetting(file, setting, context);
+}
+
+void ReadInto(bool& field, const SettingsReader& file, Setting setting,
+              const DefaultContext& context)
+{
+    field = ReadBoolSetting(file, setting, context);
+}
+
+void ReadInto(DateTime& field, const SettingsReader& file, Setting setting,
+              const DefaultContext& context)
+{
+    field = ReadDateSetting(file, setting, context);
+}
+
+template <typename Writer>
+void WriteFrom(Writer& writer, Setting setting, const std::string& field)
+{
+    WriteStringSetting(writer, setting, field);
+}
+
+template <typename Writer>
+void WriteFrom(Writer& writer, Setting setting, int field)
+{
+    WriteIntegerSetting(writer, setting, field);
+}
+
+template <typename Writer>
+void WriteFrom(Writer& writer, Setting setting, bool field)
+{
+    WriteBoolSetting(writer, setting, field);
+}
+
+template <typename Writer>
+void WriteFrom(Writer& writer, Setting setting, DateTime field)
+{
+    WriteDateSetting(writer, setting, field);
 }
 
 }  // namespace
@@ -178,6 +243,15 @@ LabelStyle DefaultLabelStyle(const std::string& section)
     return style;
 }
 
+MainSettings ReadMainSettings(const SettingsReader& file, const DefaultContext& context)
+{
+    MainSettings values;
+    for (const SettingKeyInfo& info : kKeys)
+        std::visit([&](auto field) { ReadInto(values.*field, file, info.id, context); },
+                   info.field);
+    return values;
+}
+
 std::string ReadStringSetting(const SettingsReader& file, Setting setting,
                               const DefaultContext& context)
 {
@@ -231,6 +305,13 @@ void WriteDateSetting(Writer& writer, Setting setting, DateTime value)
     writer.WriteDate(info.section, info.key, value);
 }
 
+template <typename Writer>
+void WriteMainSetting(Writer& writer, Setting setting, const MainSettings& values)
+{
+    std::visit([&](auto field) { WriteFrom(writer, setting, values.*field); },
+               KeyInfo(setting).field);
+}
+
 // The two writers there are.
 template void WriteStringSetting(SettingsFile&, Setting, const std::string&);
 template void WriteIntegerSetting(SettingsFile&, Setting, int);
@@ -240,3 +321,5 @@ template void WriteStringSetting(SettingsEdit&, Setting, const std::string&);
 template void WriteIntegerSetting(SettingsEdit&, Setting, int);
 template void WriteBoolSetting(SettingsEdit&, Setting, bool);
 template void WriteDateSetting(SettingsEdit&, Setting, DateTime);
+template void WriteMainSetting(SettingsFile&, Setting, const MainSettings&);
+template void WriteMainSetting(SettingsEdit&, Setting, const MainSettings&);

@@ -1,21 +1,29 @@
 #pragma once
 // Every key of the sections System, Water, Pure, Scroll and LOGO as one declarative table: where
-// it lives, how it is encoded, what a missing key means, and the range the dialog keeps it in. The
-// saver and the settings dialog read a missing key alike, so that the dialog shows what the saver
-// shows and OK writes what the user saw. The look of a label-style section without keys is kept
-// here too.
+// it lives, the field of MainSettings it is read into and written from (and so its encoding), what
+// a missing key means, and the range the dialog keeps it in. The saver and the settings dialog
+// read and write every key through this table alone, so that the dialog shows what the saver shows
+// and OK writes what the user saw. The look of a label-style section without keys is kept here
+// too.
 
 #include "calendar/date_time.h"
 #include "components/label_style.h"
+#include "settings/main_settings.h"
 
 #include <span>
 #include <string>
+#include <variant>
 
 class SettingsEdit;
 class SettingsFile;
 class SettingsReader;
 
+// How a key is encoded, in the order of SettingField's alternatives.
 enum class SettingType { String, Integer, Boolean, Date };
+
+// The field a key is read into and written from; its type is the key's type.
+using SettingField = std::variant<std::string MainSettings::*, int MainSettings::*,
+                                  bool MainSettings::*, DateTime MainSettings::*>;
 
 // What defaults depend on at the moment of reading.
 struct DefaultContext {
@@ -88,9 +96,11 @@ struct SettingKeyInfo {
     Setting id;
     const char* section;
     const char* key;
-    SettingType type;
+    SettingField field;
     SettingDefault missing;  // what a missing or unreadable value means, to every reader
     SettingRange range{};
+
+    constexpr SettingType type() const { return static_cast<SettingType>(field.index()); }
 };
 
 // Every key, in the order the dialog writes them section by section.
@@ -107,6 +117,9 @@ DateTime DefaultDate(Setting setting, const DefaultContext& context);
 // reaches down to the screen's bottom and up to its own default, so that on a small or a very
 // large screen OK does not move a line the user never touched (1152 on a 1440-pixel screen).
 SettingRange DialogRange(Setting setting, const DefaultContext& context);
+
+// Every key read into its field, each missing or unreadable one as its default.
+MainSettings ReadMainSettings(const SettingsReader& file, const DefaultContext& context);
 
 // Typed reads of a key with its default, from a file read once.
 std::string ReadStringSetting(const SettingsReader& file, Setting setting,
@@ -133,20 +146,6 @@ template <typename Writer>
 void WriteBoolSetting(Writer& writer, Setting setting, bool value);
 template <typename Writer>
 void WriteDateSetting(Writer& writer, Setting setting, DateTime value);
-
-// A settings file read once, seen through the table: every key with its default.
-class SettingsWithDefaults {
-public:
-    SettingsWithDefaults(const SettingsReader& file, DefaultContext context)
-        : file_(file), context_(std::move(context))
-    {}
-
-    std::string text(Setting key) const { return ReadStringSetting(file_, key, context_); }
-    int integer(Setting key) const { return ReadIntegerSetting(file_, key, context_); }
-    bool boolean(Setting key) const { return ReadBoolSetting(file_, key, context_); }
-    DateTime date(Setting key) const { return ReadDateSetting(file_, key, context_); }
-
-private:
-    const SettingsReader& file_;
-    DefaultContext context_;
-};
+// Writes a key from its field of `values`.
+template <typename Writer>
+void WriteMainSetting(Writer& writer, Setting setting, const MainSettings& values);

@@ -16,6 +16,7 @@
 #include "settings/settings_reader.h"
 #include "settings/settings_transaction.h"
 #include "support/image_bytes.h"
+#include "support/main_settings_values.h"
 #include "support/temp_dir.h"
 
 #include <QAbstractItemView>
@@ -427,6 +428,26 @@ TEST_F(SettingsDialog, SaveAfterChangingEveryControlStoresWhatTheSaverThenReads)
     EXPECT_EQ(n.font.Name, "宋体");
     EXPECT_TRUE(n.effect.Shadow.Enabled);  // as the saver showed it
     EXPECT_FALSE(std::filesystem::exists(dir.file("N.jpg")));
+}
+
+TEST_F(SettingsDialog, OkWritesBackWhatEveryKeyHeld)
+{
+    // Each key goes from the file through its control back into the file. A key that is not
+    // loaded, shown or saved comes back as some fixed value, which is wrong in one of the two
+    // rounds: every key at its default, every key at another value.
+    const MainSettings defaults = ReadMainSettings(SettingsReader(), context());
+    for (const MainSettings& stored : {defaults, OtherThanDefaults(context())}) {
+        {
+            SettingsFile file = seed();
+            for (const SettingKeyInfo& info : AllSettingKeys())
+                WriteMainSetting(file, info.id, stored);
+        }
+        auto setup = open();
+        setup->btn_saveClick();
+        ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+        ASSERT_EQ(setup->result(), QDialog::Accepted);
+        ExpectEveryKeyAsIn(ReadMainSettings(SettingsReader::Load(iniPath()), context()), stored);
+    }
 }
 
 TEST_F(SettingsDialog, CancelAfterAFontChangeLeavesTheFileAndTexturesUntouched)
@@ -1189,7 +1210,7 @@ std::string SaverView(const std::string& iniPath, const DefaultContext& context)
     std::string view;
     for (const SettingKeyInfo& info : AllSettingKeys()) {
         view += std::string(info.section) + "/" + info.key + "=";
-        switch (info.type) {
+        switch (info.type()) {
         case SettingType::String:
             view += ReadStringSetting(file, info.id, context);
             break;

@@ -1,5 +1,9 @@
-// The saver with a settings file it refuses to read: named once, and every default used.
+// The saver's settings from a file: every key read, and a file it refuses to read named once with
+// every default used.
+#include "saver/saver_settings.h"
 #include "saver_window_fixture.h"
+#include "settings/settings_reader.h"
+#include "support/main_settings_values.h"
 
 #include <sys/stat.h>
 
@@ -18,6 +22,17 @@ TEST_F(SaverWindowTest, ARefusedSettingsFileIsNamedOnceAndEveryDefaultShows)
     EXPECT_EQ(window->scene().logo().bounds(), QRect(30, 30, 30, 30));
     EXPECT_EQ(window->scene().label(SaverLabel::Title).text(),
               QStringLiteral("Tarnik工作室成立至今"));
+}
+
+TEST(SaverSettings, EveryKeyIsReadAsStored)
+{
+    TempDir dir;
+    const DefaultContext context{1080, dir.path() + "/"};
+    const MainSettings stored = OtherThanDefaults(context);
+    SettingsFile file(dir.file("ScreenSaver.ini"));
+    for (const SettingKeyInfo& info : AllSettingKeys())
+        WriteMainSetting(file, info.id, stored);
+    ExpectEveryKeyAsIn(ReadSaverSettings(file.Contents(), 1080, dir.path() + "/"), stored);
 }
 
 }  // namespace

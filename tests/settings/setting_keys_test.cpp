@@ -3,6 +3,7 @@
 #include "settings/setting_keys.h"
 
 #include "settings/settings_file.h"
+#include "settings/settings_reader.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -66,21 +67,9 @@ TEST(SettingKeys, AFirstSaveWritesSectionsAndKeysInTheDialogsOrder)
     TempDir dir;
     SettingsFile file(dir.file("ScreenSaver.ini"));
     const DefaultContext context{1080, "/opt/saver/"};
-    auto writeDefault = [&](const SettingKeyInfo& info) {
-        switch (info.type) {
-        case SettingType::String:
-            WriteStringSetting(file, info.id, DefaultString(info.id, context));
-            break;
-        case SettingType::Integer:
-            WriteIntegerSetting(file, info.id, DefaultInteger(info.id, context));
-            break;
-        case SettingType::Boolean:
-            WriteBoolSetting(file, info.id, DefaultBool(info.id, context));
-            break;
-        case SettingType::Date:
-            WriteDateSetting(file, info.id, DefaultDate(info.id, context));
-            break;
-        }
+    const MainSettings defaults = ReadMainSettings(SettingsReader(), context);
+    const auto writeDefault = [&](const SettingKeyInfo& info) {
+        WriteMainSetting(file, info.id, defaults);
     };
     // The dialog writes the first System keys, then the four label styles, then the rest.
     const auto keys = AllSettingKeys();

@@ -3,7 +3,7 @@
 // mode, and a new random strong colour at every tick of the colour timer when the user asked
 // for that.
 
-#include "components/animated.h"
+#include "water/animated.h"
 
 #include <QColor>
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "saver/picture_choice.h"
 
-#include "components/picture.h"
+#include "picture_value/picture.h"
 #include "saver/random_source.h"
 
 #include <algorithm>

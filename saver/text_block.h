@@ -2,9 +2,9 @@
 // The saver's block of text: the title, the day counter, the date range and the calendar line,
 // each a styled label, laid out once and scrolled upward in a loop.
 
-#include "components/animated.h"
-#include "components/styled_label.h"
 #include "saver/scroll_motion.h"
+#include "styled_text/styled_label.h"
+#include "water/animated.h"
 
 #include <QRegion>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "settings/label_style_persistence.h"
 
-#include "components/jpeg_codec.h"
-#include "components/picture.h"
+#include "picture_value/jpeg_codec.h"
+#include "picture_value/picture.h"
 #include "platform/app_directory.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/label_style.h"
+#include "label_style/label_style.h"
 
 #include <QSize>
 

@@ -6,7 +6,7 @@
 // here too.
 
 #include "calendar/date_time.h"
-#include "components/label_style.h"
+#include "label_style/label_style.h"
 
 #include <span>
 #include <string>

@@ -1,8 +1,8 @@
 // A saver window that is never shown (the hosted saver draws it into another program's window)
 // reports every area it changes: drawing only those areas keeps a copy of it exact.
 
-#include "components/water_image.h"
 #include "saver_window_fixture.h"
+#include "water/water_image.h"
 
 #include <QRegion>
 

@@ -1,8 +1,8 @@
 #include "settings/label_style_persistence.h"
 
-#include "components/jpeg_codec.h"
-#include "components/label_style.h"
-#include "components/picture.h"
+#include "label_style/label_style.h"
+#include "picture_value/jpeg_codec.h"
+#include "picture_value/picture.h"
 #include "settings/settings_file.h"
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"

@@ -3,7 +3,7 @@
 #include "dialog/bounded_spin_box.h"
 #include "dialog/colour_combo.h"
 #include "label_style/colours.h"
-#include "picture_value/picture.h"
+#include "pictures/picture_loader.h"
 #include "styled_text/font_substitution.h"
 #include "styled_text/styled_label.h"
 #include "styled_text/text_effect_renderer.h"

@@ -245,6 +245,20 @@ QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSi
     return image;
 }
 
+Picture DecodeJpegPicture(const QByteArray& bytes, const std::string& path, QSize showSize,
+                          int maxSide, const DecodeWatch& watch)
+{
+    Picture picture;
+    picture.kind = PictureKind::Jpeg;
+    picture.sourcePath = path;
+    picture.image = DecodeJpeg(bytes, path, showSize, maxSide, watch);
+    // Kept only for JPEG: its texture file is these bytes, unchanged.
+    picture.sourceBytes = bytes;
+    watch.check(path);
+    FitWithin(picture, maxSide);
+    return picture;
+}
+
 QByteArray EncodeJpeg(const QImage& image, int quality)
 {
     if (image.isNull())

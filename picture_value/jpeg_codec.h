@@ -30,3 +30,10 @@ QByteArray PictureToJpeg(const Picture& picture);
 // coefficients to more memory, than a real photo needs; the decode ends when `watch` says so.
 QImage DecodeJpeg(const QByteArray& bytes, const std::string& path, QSize showSize = QSize(),
                   int maxSide = 0, const DecodeWatch& watch = DecodeWatch());
+
+// A JPEG file's bytes as a picture: decoded as DecodeJpeg does, checked once more with `watch`,
+// fitted within maxSide a side when maxSide is above 0, and keeping the bytes, so that its
+// texture file is these bytes unchanged. Throws PictureError.
+Picture DecodeJpegPicture(const QByteArray& bytes, const std::string& path,
+                          QSize showSize = QSize(), int maxSide = 0,
+                          const DecodeWatch& watch = DecodeWatch());

@@ -1,5 +1,8 @@
 #include "picture_value/picture_limits.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <time.h>
 
 namespace {
@@ -38,6 +41,45 @@ void DecodeWatch::check(const std::string& path) const
 void ThrowLoadError(const std::string& path, const std::string& reason)
 {
     throw PictureError("Cannot load picture \"" + path + "\": " + reason);
+}
+
+std::string MessageNamingFile(const PictureError& error, const std::string& path)
+{
+    const std::string message = error.what();
+    return message.find(path) == std::string::npos ? path + ": " + message : message;
+}
+
+int64_t CheckedPictureFileSize(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        ThrowLoadError(path, std::filesystem::exists(path, error) ? "not a file" : "no such file");
+    const auto size = std::filesystem::file_size(path, error);
+    if (error)
+        ThrowLoadError(path, "cannot read the file (" + error.message() + ")");
+    if (size == 0)
+        ThrowLoadError(path, "the file is empty");
+    if (size > static_cast<uintmax_t>(kMaxPictureFileBytes))
+        ThrowLoadError(path, "the file is too large for a picture");
+    return int64_t(size);
+}
+
+QByteArray ReadPictureFile(const std::string& path)
+{
+    const int64_t size = CheckedPictureFileSize(path);
+    std::ifstream in(path, std::ios::binary);
+    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (!in.read(bytes.data(), bytes.size()))
+        ThrowLoadError(path, "cannot read the file");
+    return bytes;
+}
+
+void FitWithin(Picture& picture, int maxSide)
+{
+    const QSize size = picture.image.size();
+    if (maxSide > 0 && (size.width() > maxSide || size.height() > maxSide))
+        picture.image =
+            picture.image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 bool FitsPictureLimits(int64_t width, int64_t height)

@@ -52,6 +52,16 @@ private:
 // Throws the PictureError for a file that could not be loaded: the reason and the file's path.
 [[noreturn]] void ThrowLoadError(const std::string& path, const std::string& reason);
 
+// The checks every picture file passes before any of it is read; its size in bytes. Throws
+// PictureError.
+int64_t CheckedPictureFileSize(const std::string& path);
+
+// The whole file, once it has passed those checks. Throws PictureError.
+QByteArray ReadPictureFile(const std::string& path);
+
+// Fits the picture within maxSide × maxSide, its shape kept; 0 leaves it as it is.
+void FitWithin(Picture& picture, int maxSide);
+
 // True when width × height is a real picture within kMaxPictureSide and kMaxPicturePixels.
 bool FitsPictureLimits(int64_t width, int64_t height);
 

@@ -1,6 +1,9 @@
+#include "pictures/picture_loader.h"
+
 #include "picture_value/jpeg_codec.h"
 #include "picture_value/picture.h"
 #include "picture_value/picture_limits.h"
+#include "picture_value/texture_file.h"
 #include "pictures/metafile.h"
 #include "pictures/png_decoder.h"
 #include "pictures/qt_image_decoder.h"
@@ -9,7 +12,6 @@
 #include <array>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 namespace {
@@ -58,41 +60,6 @@ PictureKind KindOfExtension(std::string_view extension)
     return PictureKind::None;
 }
 
-// The checks every picture file passes before any of it is read; its size in bytes.
-int64_t CheckedFileSize(const std::string& path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        ThrowLoadError(path, std::filesystem::exists(path, error) ? "not a file" : "no such file");
-    const auto size = std::filesystem::file_size(path, error);
-    if (error)
-        ThrowLoadError(path, "cannot read the file (" + error.message() + ")");
-    if (size == 0)
-        ThrowLoadError(path, "the file is empty");
-    if (size > static_cast<uintmax_t>(kMaxPictureFileBytes))
-        ThrowLoadError(path, "the file is too large for a picture");
-    return int64_t(size);
-}
-
-QByteArray ReadWholeFile(const std::string& path)
-{
-    const int64_t size = CheckedFileSize(path);
-    std::ifstream in(path, std::ios::binary);
-    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-    if (!in.read(bytes.data(), bytes.size()))
-        ThrowLoadError(path, "cannot read the file");
-    return bytes;
-}
-
-// Fits the picture within maxSide × maxSide, its shape kept; 0 leaves it as it is.
-void FitWithin(Picture& picture, int maxSide)
-{
-    const QSize size = picture.image.size();
-    if (maxSide > 0 && (size.width() > maxSide || size.height() > maxSide))
-        picture.image =
-            picture.image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
 }  // namespace
 
 std::span<const char* const> PictureExtensions()
@@ -115,15 +82,12 @@ Picture DecodePicture(const QByteArray& bytes, const std::string& extension,
         ThrowLoadError(path, "unknown picture file extension");
     if (bytes.isEmpty())
         ThrowLoadError(path, "the file is empty");
+    if (kind == PictureKind::Jpeg)
+        return DecodeJpegPicture(bytes, path, showSize, maxSide, watch);
     Picture picture;
     picture.kind = kind;
     picture.sourcePath = path;
     switch (kind) {
-    case PictureKind::Jpeg:
-        picture.image = DecodeJpeg(bytes, path, showSize, maxSide, watch);
-        // Kept only for JPEG: its texture file is these bytes, unchanged.
-        picture.sourceBytes = bytes;
-        break;
     case PictureKind::Png:
         picture.image = DecodePng(bytes, path, showSize, watch);
         break;
@@ -150,11 +114,11 @@ Picture LoadFromFile(const std::string& path, QSize showSize, int maxSide, std::
     if (kind == PictureKind::None)
         ThrowLoadError(path, "unknown picture file extension");
     if (kind != PictureKind::Png)
-        return DecodePicture(ReadWholeFile(path), extension, path, showSize, maxSide,
+        return DecodePicture(ReadPictureFile(path), extension, path, showSize, maxSide,
                              std::move(stop));
     // A PNG is read as it is decoded: a large one, which hardly compresses, is never in memory
     // whole besides its pixels.
-    const int64_t size = CheckedFileSize(path);
+    const int64_t size = CheckedPictureFileSize(path);
     const DecodeWatch watch(std::move(stop));
     Picture picture;
     picture.kind = kind;
@@ -174,14 +138,5 @@ Picture LoadPicture(const std::string& path, QSize showSize, std::stop_token sto
 
 Picture LoadTexturePicture(const std::string& path, QSize largestBox)
 {
-    const QSize box = largestBox.isValid() && !largestBox.isEmpty()
-                          ? largestBox.boundedTo(QSize(kMaxTextureSide, kMaxTextureSide))
-                          : QSize(kMaxTextureSide, kMaxTextureSide);
-    return LoadFromFile(path, box, kMaxTextureSide, {});
-}
-
-std::string MessageNamingFile(const PictureError& error, const std::string& path)
-{
-    const std::string message = error.what();
-    return message.find(path) == std::string::npos ? path + ": " + message : message;
+    return LoadFromFile(path, TextureDecodeBox(largestBox), kMaxTextureSide, {});
 }

@@ -1,6 +1,6 @@
 #include "saver/logo_picture.h"
 
-#include "picture_value/picture.h"
+#include "pictures/picture_loader.h"
 
 #include <QPainter>
 

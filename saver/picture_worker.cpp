@@ -1,6 +1,6 @@
 #include "saver/picture_worker.h"
 
-#include "picture_value/picture.h"
+#include "pictures/picture_loader.h"
 #include "water/water_image.h"
 
 #include <QCoreApplication>

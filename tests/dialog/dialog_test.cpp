@@ -7,6 +7,7 @@
 #include "dialog/settings_dialog.h"
 #include "label_style/colours.h"
 #include "picture_value/jpeg_codec.h"
+#include "pictures/picture_loader.h"
 #include "settings/file_lock.h"
 #include "settings/label_style_persistence.h"
 #include "settings/setting_keys.h"

@@ -2,7 +2,7 @@
 // loaded in a child process of its own, so that a fault cannot take the test down, and must be
 // refused or shown within a bound of time and memory.
 
-#include "picture_value/picture.h"
+#include "pictures/picture_loader.h"
 #include "support/image_bytes.h"
 #include "support/metafile_bytes.h"
 #include "support/temp_dir.h"

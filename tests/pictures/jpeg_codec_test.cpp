@@ -1,6 +1,6 @@
 #include "picture_value/jpeg_codec.h"
 
-#include "picture_value/picture.h"
+#include "pictures/picture_loader.h"
 #include "support/temp_dir.h"
 
 #include <QBuffer>

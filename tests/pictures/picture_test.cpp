@@ -1,6 +1,5 @@
-#include "picture_value/picture.h"
-
 #include "picture_value/jpeg_codec.h"
+#include "pictures/picture_loader.h"
 #include "support/image_bytes.h"
 #include "support/metafile_bytes.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 
 #include "bench/bench_photo.h"
 #include "picture_value/jpeg_codec.h"
-#include "pictures/metafile.h"
+#include "pictures/metafile_svg/metafile_svg.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

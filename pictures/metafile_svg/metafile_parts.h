@@ -1,8 +1,8 @@
 #pragma once
-// The pieces of metafile conversion that metafile.cpp puts together: record walks, natural
+// The pieces of metafile conversion that metafile_svg.cpp puts together: record walks, natural
 // sizes and the two converters.
 
-#include "pictures/metafile.h"
+#include "pictures/metafile_svg/metafile_svg.h"
 
 #include <QByteArray>
 #include <QSize>

@@ -12,8 +12,8 @@
 // and the drawn pixels (32-bit premultiplied, row after row); or 'E' and one MetafileProblem byte.
 
 #include "picture_value/picture_limits.h"
-#include "pictures/metafile.h"
 #include "pictures/metafile_svg/metafile_parts.h"
+#include "pictures/metafile_svg/metafile_svg.h"
 #include "platform/sandbox.h"
 
 #include <QFont>

@@ -1,5 +1,6 @@
+#include "pictures/metafile_svg/metafile_svg.h"
+
 #include "picture_value/picture_limits.h"
-#include "pictures/metafile.h"
 #include "pictures/metafile_svg/metafile_parts.h"
 #include "pictures/metafile_svg/svg_sanitizer.h"
 

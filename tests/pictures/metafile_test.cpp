@@ -1,6 +1,5 @@
-#include "pictures/metafile.h"
-
-#include "picture_value/picture.h"
+#include "pictures/metafile_svg/metafile_svg.h"
+#include "pictures/picture_loader.h"
 #include "support/image_bytes.h"
 #include "support/metafile_bytes.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The saver's background picture: stretched over an area and animated with water ripples.
 
-#include "water/animated.h"
 #include "water/ripple_field.h"
 #include "water/ripple_places.h"
 
@@ -32,14 +31,14 @@ QImage StretchForWater(const QImage& picture, QSize size);
 // eye after about a second and a half and the water is still after two and a half; values beyond
 // 255 act as 255. Heights saturate at ±8191, so piled-up drops flatten instead of wrapping.
 // Radius is in window pixels; 0 is a single point.
-class WaterImage final : public Animated {
+class WaterImage final {
 public:
     // The simulation runs in steps of this many milliseconds whatever the frame rate; a frame
     // timer with this interval shows every step (50 frames a second).
     static constexpr int kStepMs = 20;
 
     WaterImage();
-    ~WaterImage() override;
+    ~WaterImage();
     WaterImage(const WaterImage&) = delete;
     WaterImage& operator=(const WaterImage&) = delete;
 
@@ -86,13 +85,13 @@ public:
     // moved, so water too flat to shift a pixel costs no painting at all (empty when nothing
     // changed). A long pause (a suspended machine, a stalled event loop) is not caught up: at
     // most a few steps run.
-    QRegion advance(int elapsedMs) override;
+    QRegion advance(int elapsedMs);
 
     // Draws the part of the current frame that lies in `exposed` (window coordinates). On a
     // 32-bit image (plain or premultiplied) without clipping or transformation beyond a move (the
     // window's backing store), an opaque picture's frame is written straight into the image's
     // pixels. Without a picture nothing is drawn, so whatever lies below shows through.
-    void paint(QPainter& painter, const QRegion& exposed) const override;
+    void paint(QPainter& painter, const QRegion& exposed) const;
     // The current frame over the whole area, as paint() draws it without a cross-fade (null
     // without a picture or area).
     QImage frame() const;

@@ -1,6 +1,6 @@
 #include "bench/bench_photo.h"
 
-#include "components/jpeg_codec.h"
+#include "picture_value/jpeg_codec.h"
 
 #include <QImage>
 #include <QLinearGradient>

@@ -2,9 +2,9 @@
 // of a full settings file and the four texture pictures included), and the time of one OK, which
 // writes every key and the texture files. Runs on Qt's offscreen platform unless told otherwise.
 
-#include "components/jpeg_codec.h"
 #include "dialog/font_effect_dialog.h"
 #include "dialog/settings_dialog.h"
+#include "picture_value/jpeg_codec.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,8 +3,8 @@
 // is as cheap). The reduced reads report their time as a share of the whole decode.
 
 #include "bench/bench_photo.h"
-#include "components/jpeg_codec.h"
-#include "components/metafile.h"
+#include "picture_value/jpeg_codec.h"
+#include "pictures/metafile_svg/metafile_svg.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

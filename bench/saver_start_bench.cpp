@@ -5,10 +5,10 @@
 // against the 20 ms a 50 fps frame may take.
 
 #include "bench/bench_photo.h"
-#include "components/water_image.h"
 #include "platform/clock.h"
 #include "saver/random_source.h"
 #include "saver/saver_window.h"
+#include "water/water_image.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,7 +1,7 @@
 // Rendering cost of a styled label: a full line of CJK text plain and with every effect at its
 // strongest, against drawing the cached rendering, which is all a scroll tick or a ripple frame does.
-#include "components/styled_label.h"
-#include "components/text_effect_renderer.h"
+#include "styled_text/styled_label.h"
+#include "styled_text/text_effect_renderer.h"
 
 #include <QApplication>
 #include <QPainter>

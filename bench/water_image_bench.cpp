@@ -2,7 +2,7 @@
 // "rendered" is the water's step and the working out of what moved, "painted" adds drawing the
 // area that moved into a screen-sized image, as the saver draws into its window.
 
-#include "components/water_image.h"
+#include "water/water_image.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -4,7 +4,7 @@
 // megapixels, the largest picture decoded at all), the photo in pic/.
 
 #include "bench/bench_photo.h"
-#include "components/jpeg_codec.h"
+#include "picture_value/jpeg_codec.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "dialog/about_tab.h"
 
-#include "components/program_icon.h"
 #include "dialog/tab_controls.h"
+#include "pictures/program_icon.h"
 
 #include <QLabel>
 

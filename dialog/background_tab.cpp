@@ -1,9 +1,9 @@
 #include "dialog/background_tab.h"
 
-#include "components/colours.h"
 #include "dialog/colour_combo.h"
 #include "dialog/directory_edit.h"
 #include "dialog/tab_controls.h"
+#include "label_style/colours.h"
 
 #include <QCheckBox>
 #include <QComboBox>

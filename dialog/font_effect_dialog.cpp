@@ -1,12 +1,12 @@
 #include "dialog/font_effect_dialog.h"
 
-#include "components/colours.h"
-#include "components/font_substitution.h"
-#include "components/picture.h"
-#include "components/styled_label.h"
-#include "components/text_effect_renderer.h"
 #include "dialog/bounded_spin_box.h"
 #include "dialog/colour_combo.h"
+#include "label_style/colours.h"
+#include "pictures/picture_loader.h"
+#include "styled_text/font_substitution.h"
+#include "styled_text/styled_label.h"
+#include "styled_text/text_effect_renderer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // The font-and-effect dialog: edits one label style (font and every text effect) with a live
 // sample drawn exactly as a styled label draws it.
 
-#include "components/label_style.h"
+#include "label_style/label_style.h"
 
 #include <QDialog>
 #include <QFont>

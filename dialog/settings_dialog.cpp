@@ -1,7 +1,6 @@
 #include "dialog/settings_dialog.h"
 
 #include "calendar/day_counter.h"
-#include "components/font_substitution.h"
 #include "dialog/about_tab.h"
 #include "dialog/background_tab.h"
 #include "dialog/dialog_style.h"
@@ -18,6 +17,7 @@
 #include "settings/setting_keys.h"
 #include "settings/settings_reader.h"
 #include "settings/settings_transaction.h"
+#include "styled_text/font_substitution.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -3,7 +3,7 @@
 // the font and text effect of the saver's four text lines, and writes everything back on OK.
 
 #include "calendar/date_time.h"
-#include "components/label_style.h"
+#include "label_style/label_style.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"
 

@@ -2,8 +2,8 @@
 // extension is fixed per target at build time. Every input is either refused with a
 // PictureError or gives a picture within the limits.
 
-#include "components/picture.h"
-#include "components/picture_limits.h"
+#include "picture_value/picture_limits.h"
+#include "pictures/picture_loader.h"
 
 #include <QGuiApplication>
 

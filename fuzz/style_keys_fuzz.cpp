@@ -2,7 +2,7 @@
 // style, written back over the same text, and read again. Besides any crash or sanitizer report,
 // it stops on a style that does not survive the round trip: every field must come back as read
 // (the face name as a read of its written value gives it), and the two enumerations in range.
-#include "components/label_style.h"
+#include "label_style/label_style.h"
 #include "settings/ini_document.h"
 #include "settings/label_style_persistence.h"
 #include "settings/settings_edit.h"

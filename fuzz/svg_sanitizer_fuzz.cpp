@@ -1,6 +1,6 @@
 // The SVG cleaner on any text: whatever it keeps is well-formed and names no file.
 
-#include "components/svg_sanitizer.h"
+#include "pictures/metafile_svg/svg_sanitizer.h"
 
 #include <QXmlStreamReader>
 

@@ -1,6 +1,6 @@
 #include "host/application_setup.h"
 
-#include "components/program_icon.h"
+#include "pictures/program_icon.h"
 #include "platform/qt_translations.h"
 
 #include <QApplication>

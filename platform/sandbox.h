@@ -3,7 +3,7 @@
 // executable is started with a hidden switch, gets the input on its standard input and answers on
 // its standard output, under limits on memory, processor time, wall-clock time and output size,
 // and with no file-system access once it has read its input. The worker side of the switch is
-// handled by whoever owns it (see components/metafile_sandbox.cpp).
+// handled by whoever owns it (see pictures/metafile_svg/metafile_sandbox.cpp).
 
 #include <cstddef>
 #include <stop_token>

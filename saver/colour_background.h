@@ -3,16 +3,15 @@
 // mode, and a new random strong colour at every tick of the colour timer when the user asked
 // for that.
 
-#include "components/animated.h"
-
 #include <QColor>
 #include <QRect>
 #include <QRegion>
 
+class QPainter;
 class RandomSource;
 
 // The window's background colour.
-class ColourBackground final : public Animated {
+class ColourBackground final {
 public:
     // Covers `area` in silver until a colour is set.
     ColourBackground(RandomSource& random, QRect area);
@@ -22,8 +21,8 @@ public:
     void setArea(const QRect& area) { area_ = area; }
 
     // A tick of the colour timer: a random strong colour; the whole area changes.
-    QRegion advance(int elapsedMs) override;
-    void paint(QPainter& painter, const QRegion& exposed) const override;
+    QRegion advance(int elapsedMs);
+    void paint(QPainter& painter, const QRegion& exposed) const;
 
 private:
     RandomSource& random_;

@@ -1,6 +1,6 @@
 #include "saver/logo_picture.h"
 
-#include "components/picture.h"
+#include "pictures/picture_loader.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #include "saver/picture_choice.h"
 
-#include "components/picture.h"
+#include "pictures/picture_loader.h"
 #include "saver/random_source.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "saver/picture_worker.h"
 
-#include "components/picture.h"
-#include "components/water_image.h"
+#include "pictures/picture_loader.h"
+#include "water/water_image.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

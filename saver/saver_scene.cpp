@@ -1,10 +1,8 @@
 #include "saver/saver_scene.h"
 
 #include "calendar/day_counter.h"
-#include "components/colours.h"
-#include "components/picture.h"
-#include "components/text_effect_renderer.h"
-#include "components/water_image.h"
+#include "label_style/colours.h"
+#include "picture_value/picture.h"
 #include "platform/clock.h"
 #include "platform/regional_format.h"
 #include "saver/picture_choice.h"
@@ -13,6 +11,8 @@
 #include "saver/saver_settings.h"
 #include "saver/window_timers.h"
 #include "settings/settings_reader.h"
+#include "styled_text/text_effect_renderer.h"
+#include "water/water_image.h"
 
 #include <QImage>
 #include <QPainter>

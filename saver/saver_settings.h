@@ -4,7 +4,7 @@
 // background, the scrolling and the logo.
 
 #include "calendar/date_time.h"
-#include "components/label_style.h"
+#include "label_style/label_style.h"
 #include "saver/calendar_line.h"
 #include "settings/main_settings.h"
 

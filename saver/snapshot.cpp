@@ -1,7 +1,7 @@
 #include "saver/snapshot.h"
 
-#include "components/water_image.h"
 #include "saver/saver_scene.h"
+#include "water/water_image.h"
 
 QImage RenderSnapshot(SaverScene& scene)
 {

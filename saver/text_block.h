@@ -2,9 +2,8 @@
 // The saver's block of text: the title, the day counter, the date range and the calendar line,
 // each a styled label, laid out once and scrolled upward in a loop.
 
-#include "components/animated.h"
-#include "components/styled_label.h"
 #include "saver/scroll_motion.h"
+#include "styled_text/styled_label.h"
 
 #include <QRegion>
 #include <QString>
@@ -22,7 +21,7 @@ enum class SaverLabel { Title, N, StartEnd, ltw };
 // point size, up to its style's, at which it does. Each label is centred once, on its first text,
 // and keeps its left edge when its text changes, except that it moves left as far as its widest
 // text needs to end inside the right margin.
-class TextBlock final : public Animated {
+class TextBlock final {
 public:
     TextBlock();
 
@@ -49,11 +48,11 @@ public:
 
     // A tick of the scroll timer: one step up (a step per tick, whatever the time between
     // ticks, as the step is the distance the user set per tick). Returns the area to repaint.
-    QRegion advance(int elapsedMs) override;
+    QRegion advance(int elapsedMs);
     // A tick of the delay timer: the pause ends and the block moves again.
     void resume();
 
-    void paint(QPainter& painter, const QRegion& exposed) const override;
+    void paint(QPainter& painter, const QRegion& exposed) const;
 
 private:
     // What a label is fitted to the screen for.

@@ -1,7 +1,8 @@
 #include "settings/label_style_persistence.h"
 
-#include "components/jpeg_codec.h"
-#include "components/picture.h"
+#include "picture_value/jpeg_codec.h"
+#include "picture_value/picture.h"
+#include "picture_value/texture_file.h"
 #include "platform/app_directory.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"
@@ -176,7 +177,7 @@ std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle
     std::error_code error;
     if (effect.Texture.Enabled && std::filesystem::is_regular_file(path, error)) {
         try {
-            effect.Texture.Picture = LoadTexturePicture(path, textureBox);
+            effect.Texture.Picture = LoadTextureFile(path, textureBox);
         } catch (const PictureError& failure) {
             problem = MessageNamingFile(failure, path);
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "components/label_style.h"
+#include "label_style/label_style.h"
 
 #include <QSize>
 
@@ -27,7 +27,7 @@ void SaveLabelStyle(SettingsFile& file, const LabelStyle& style, const std::stri
 // the texture is enabled and its file exists. Returns a message naming the texture file when that
 // file exists but could not be decoded (the picture is skipped, font and effect are set), nullopt
 // otherwise. The texture is kept at the size that covers
-// textureBox, the largest box a label can take where it is shown (LoadTexturePicture).
+// textureBox, the largest box a label can take where it is shown (LoadTextureFile).
 std::optional<std::string> LoadLabelStyle(const SettingsReader& file, LabelStyle& style,
                                           const std::string& section, QSize textureBox = QSize());
 // The name of the JPEG side file of a style section: section + ".jpg".

@@ -7,7 +7,7 @@
 // too.
 
 #include "calendar/date_time.h"
-#include "components/label_style.h"
+#include "label_style/label_style.h"
 #include "settings/main_settings.h"
 
 #include <span>

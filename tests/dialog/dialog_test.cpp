@@ -1,13 +1,13 @@
 // The settings dialog through its real widgets on Qt's offscreen platform: what it shows for a
 // settings file, and what it writes back for what the user did.
 
-#include "components/colours.h"
-#include "components/jpeg_codec.h"
-#include "components/styled_label.h"
 #include "dialog/colour_combo.h"
 #include "dialog/directory_edit.h"
 #include "dialog/font_effect_dialog.h"
 #include "dialog/settings_dialog.h"
+#include "label_style/colours.h"
+#include "picture_value/jpeg_codec.h"
+#include "pictures/picture_loader.h"
 #include "settings/file_lock.h"
 #include "settings/label_style_persistence.h"
 #include "settings/setting_keys.h"
@@ -15,6 +15,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
 #include "settings/settings_transaction.h"
+#include "styled_text/styled_label.h"
 #include "support/image_bytes.h"
 #include "support/main_settings_values.h"
 #include "support/temp_dir.h"

@@ -3,9 +3,9 @@
 
 #include "dialog/font_effect_dialog.h"
 
-#include "components/colours.h"
-#include "components/styled_label.h"
 #include "dialog/colour_combo.h"
+#include "label_style/colours.h"
+#include "styled_text/styled_label.h"
 #include "support/image_bytes.h"
 #include "support/temp_dir.h"
 

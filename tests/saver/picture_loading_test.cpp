@@ -1,10 +1,10 @@
 // Background pictures are decoded on a worker thread: the window runs, paints and closes while a
 // picture is being decoded, and shows it (with the mouse rule that comes with it) once it is ready.
 
-#include "components/water_image.h"
 #include "saver/close_hook_filter.h"
 #include "saver/picture_worker.h"
 #include "saver_window_fixture.h"
+#include "water/water_image.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,9 +2,9 @@
 // program's window, paints only those areas, and that keeps its copy exact. The copy is painted
 // without a widget and must also match what the saver window shows.
 
-#include "components/water_image.h"
 #include "saver/saver_scene.h"
 #include "saver_window_fixture.h"
+#include "water/water_image.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "calendar/day_counter.h"
-#include "components/water_image.h"
 #include "platform/regional_format.h"
 #include "saver/close_hook_filter.h"
 #include "saver_window_fixture.h"
+#include "water/water_image.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
 #include "settings/label_style_persistence.h"
 
-#include "components/jpeg_codec.h"
-#include "components/label_style.h"
-#include "components/picture.h"
+#include "label_style/label_style.h"
+#include "picture_value/jpeg_codec.h"
+#include "picture_value/picture_limits.h"
+#include "picture_value/texture_file.h"
 #include "settings/settings_file.h"
-#include "support/image_bytes.h"
 #include "support/temp_dir.h"
 
 #include <QImage>
@@ -31,11 +31,14 @@ QImage Swatch()
     return image;
 }
 
-// A picture as loading a file of that kind gives it.
-Picture PictureFromFile(const TempDir& dir, const std::string& name, const QByteArray& bytes)
+// A picture as loading a file of a kind other than JPEG gives it: the file's pixels, premultiplied
+// where they have alpha, and no bytes of the file. (A JPEG comes from DecodeJpegPicture.)
+Picture DecodedPicture(PictureKind kind, const QImage& pixels)
 {
-    WriteFileBytes(dir.file(name), bytes.toStdString());
-    return LoadPicture(dir.file(name));
+    Picture picture;
+    picture.kind = kind;
+    picture.image = NormalisePixels(pixels);
+    return picture;
 }
 
 class LabelStylePersistence : public testing::Test {
@@ -101,7 +104,7 @@ TEST_F(LabelStylePersistence, RoundTripsEveryFieldInKeyOrderWithTheJpegTextureBy
     effect.Gradual = {.Enabled = true, .StartColor = 123456, .EndColor = -1, .Style = gsCenterToTB};
     effect.Texture.Enabled = true;
     effect.Texture.Mode = tmNormal;
-    effect.Texture.Picture = PictureFromFile(dir, "source.jpg", jpeg);
+    effect.Texture.Picture = DecodeJpegPicture(jpeg, dir.file("source.jpg"));
     original.effect = effect;
 
     SaveLabelStyle(file, original, "StartEnd");
@@ -217,14 +220,13 @@ TEST_F(LabelStylePersistence, ADisabledTexturePictureIsStillWrittenAndAClearedOn
 {
     LabelStyle label;
     TextEffect effect;
-    effect.Texture.Picture = PictureFromFile(
-        dir, "swatch.bmp", QByteArray::fromStdString(EncodedImage(Swatch(), "BMP")));
+    effect.Texture.Picture = DecodedPicture(PictureKind::Bitmap, Swatch());
     ASSERT_EQ(effect.Texture.Picture.kind, PictureKind::Bitmap);
     label.effect = effect;
     SaveLabelStyle(file, label, "Title");
 
     // A bitmap is stored as a JPEG of the same picture.
-    const Picture stored = LoadPicture(texturePath("Title"));
+    const Picture stored = LoadTextureFile(texturePath("Title"));
     EXPECT_EQ(stored.kind, PictureKind::Jpeg);
     EXPECT_EQ(stored.image.size(), Swatch().size());
 
@@ -263,12 +265,8 @@ TEST_F(LabelStylePersistence, EveryPictureKindOfThePickerIsStoredAsAJpegTexture)
         Picture picture;
         QColor stored;
     } cases[] = {
-        {"png",
-         PictureFromFile(dir, "t.png", QByteArray::fromStdString(EncodedImage(translucent, "PNG"))),
-         QColor(127, 127, 255)},
-        {"ico",
-         PictureFromFile(dir, "t.ico", QByteArray::fromStdString(EncodedImage(translucent, "ico"))),
-         QColor(127, 127, 255)},
+        {"png", DecodedPicture(PictureKind::Png, translucent), QColor(127, 127, 255)},
+        {"ico", DecodedPicture(PictureKind::Icon, translucent), QColor(127, 127, 255)},
         {"metafile", metafile, QColor(200, 40, 10)},
     };
     for (const auto& c : cases) {
@@ -277,7 +275,7 @@ TEST_F(LabelStylePersistence, EveryPictureKindOfThePickerIsStoredAsAJpegTexture)
         label.effect.Texture.Picture = c.picture;
         SaveLabelStyle(file, label, "N");
         const std::string stored = ReadFileBytes(texturePath("N"));
-        const Picture loaded = LoadPicture(texturePath("N"));
+        const Picture loaded = LoadTextureFile(texturePath("N"));
         EXPECT_EQ(loaded.kind, PictureKind::Jpeg) << c.name;
         EXPECT_EQ(loaded.image.size(), c.picture.image.size()) << c.name;
         const QColor pixel = loaded.image.pixelColor(4, 4);
@@ -310,7 +308,7 @@ TEST_F(LabelStylePersistence, ATextureFileThatCannotBeWrittenIsReportedByNameAnd
     std::filesystem::create_directory(texturePath("Week"));  // a folder where the file should go
     LabelStyle label;
     TextEffect effect;
-    effect.Texture.Picture = PictureFromFile(dir, "swatch.jpg", EncodeJpeg(Swatch()));
+    effect.Texture.Picture = DecodeJpegPicture(EncodeJpeg(Swatch()), dir.file("swatch.jpg"));
     label.effect = effect;
     try {
         SaveLabelStyle(file, label, "Week");

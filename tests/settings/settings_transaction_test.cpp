@@ -3,8 +3,8 @@
 // killed saves removed, and a batch that writes the very bytes single writes would.
 #include "settings/settings_transaction.h"
 
-#include "components/jpeg_codec.h"
-#include "components/label_style.h"
+#include "label_style/label_style.h"
+#include "picture_value/jpeg_codec.h"
 #include "settings/label_style_persistence.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"

@@ -1,0 +1,371 @@
+// Small files that claim huge pictures, or make a decoder work or allocate without end: each is
+// loaded in a child process of its own, so that a fault cannot take the test down, and must be
+// refused or shown within a bound of time and memory.
+
+#include "pictures/picture_loader.h"
+#include "support/image_bytes.h"
+#include "support/metafile_bytes.h"
+#include "support/temp_dir.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+void PutBigEndian(std::string& out, uint32_t value)
+{
+    for (int i = 3; i >= 0; --i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::string PngChunk(const std::string& type, const std::string& data, uint32_t claimedLength)
+{
+    std::string out;
+    PutBigEndian(out, claimedLength);
+    out += type + data;
+    PutBigEndian(out, Crc32(type + data));
+    return out;
+}
+
+// A valid PNG of width × height grey pixels (one IDAT of all-zero rows, stored uncompressed in
+// a zlib stream) followed by `after` before IEND.
+std::string SmallPng(uint32_t width, uint32_t height, const std::string& after = "")
+{
+    std::string header;
+    PutBigEndian(header, width);
+    PutBigEndian(header, height);
+    header += std::string("\x08\x00\x00\x00\x00", 5);
+    const std::string raw(size_t(height) * (width + 1), '\0');
+    std::string zlib = "\x78\x01";
+    for (size_t at = 0; at < raw.size(); at += 65535) {  // stored blocks of at most 64 KB
+        const size_t length = std::min<size_t>(65535, raw.size() - at);
+        zlib.push_back(at + length == raw.size() ? 1 : 0);
+        PutLittleEndian(zlib, uint32_t(length), 2);
+        PutLittleEndian(zlib, uint32_t(~length & 0xFFFF), 2);
+        zlib += raw.substr(at, length);
+    }
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBigEndian(zlib, b << 16 | a);
+    std::string out = "\x89PNG\r\n\x1a\n";
+    out += PngChunk("IHDR", header, 13) + PngChunk("IDAT", zlib, uint32_t(zlib.size())) + after;
+    return out + PngChunk("IEND", "", 0);
+}
+
+// A bitmap header claiming width × height pixels, followed by `data` as its pixel data.
+std::string Bitmap(int32_t width, int32_t height, int bits, uint32_t compression,
+                   const std::string& data)
+{
+    std::string out = "BM";
+    PutLittleEndian(out, uint32_t(54 + data.size()), 4);
+    PutLittleEndian(out, 0, 4);
+    PutLittleEndian(out, 54 + (bits <= 8 ? 1024 : 0), 4);
+    for (uint32_t field : {40u, uint32_t(width), uint32_t(height)})
+        PutLittleEndian(out, field, 4);
+    PutLittleEndian(out, 1, 2);
+    PutLittleEndian(out, uint32_t(bits), 2);
+    PutLittleEndian(out, compression, 4);
+    PutLittleEndian(out, uint32_t(data.size()), 4);
+    for (int i = 0; i < 4; ++i)
+        PutLittleEndian(out, 0, 4);
+    if (bits <= 8)
+        out += std::string(1024, '\x40');
+    return out + data;
+}
+
+// A GIF whose logical screen claims width × height, holding a 1 × 1 picture.
+std::string GifClaiming(uint16_t width, uint16_t height)
+{
+    std::string out = "GIF89a";
+    PutLittleEndian(out, width, 2);
+    PutLittleEndian(out, height, 2);
+    out += std::string("\x80\x00\x00", 3) + std::string("\xFF\x00\x00\x00\x00\xFF", 6);
+    out += std::string("\x2C\0\0\0\0\x01\0\x01\0\0", 10);
+    out += std::string("\x02\x02\x44\x01\x00\x3B", 6);
+    return out;
+}
+
+// An icon whose one image is the given PNG.
+std::string IconWithPng(const std::string& png)
+{
+    std::string out;
+    for (uint32_t word : {0u, 1u, 1u})
+        PutLittleEndian(out, word, 2);
+    out += std::string("\x10\x10\x00\x00\x01\x00\x20\x00", 8);
+    PutLittleEndian(out, uint32_t(png.size()), 4);
+    PutLittleEndian(out, 22, 4);
+    return out + png;
+}
+
+// An enhanced metafile of one polyline of `points` points: a few bytes a point, tens of bytes a
+// point as SVG.
+std::string LongPolylineEmf(uint32_t points)
+{
+    std::string emf = QuadrantEmf(MapMode::Text, 200, 100);
+    const size_t end = emf.size() - 20;  // before EMR_EOF
+    std::string record;
+    PutLittleEndian(record, 87, 4);  // EMR_POLYLINE16
+    PutLittleEndian(record, 28 + 4 * points, 4);
+    for (uint32_t field : {0u, 0u, 199u, 99u, points})
+        PutLittleEndian(record, field, 4);
+    for (uint32_t i = 0; i < points; ++i) {
+        PutLittleEndian(record, (i * 7) % 200, 2);
+        PutLittleEndian(record, (i * 13) % 100, 2);
+    }
+    emf.insert(end, record);
+    const uint32_t total = uint32_t(emf.size());
+    for (int i = 0; i < 4; ++i)
+        emf[48 + size_t(i)] = static_cast<char>((total >> (8 * i)) & 0xFF);
+    return emf;
+}
+
+// A JPEG marker segment: the marker and its body after the length.
+std::string JpegSegment(char marker, const std::string& body)
+{
+    std::string out = {'\xFF', marker, char((body.size() + 2) >> 8),
+                       char((body.size() + 2) & 0xFF)};
+    return out + body;
+}
+
+// The start of a JPEG of width × height pixels up to its frame header: grey (one component) or
+// colour (three, the first sampled twice as densely), baseline or progressive.
+std::string JpegFrame(uint16_t width, uint16_t height, bool colour, bool progressive)
+{
+    std::string frame = {8,
+                         char(height >> 8),
+                         char(height & 0xFF),
+                         char(width >> 8),
+                         char(width & 0xFF),
+                         char(colour ? 3 : 1)};
+    frame += colour ? std::string("\x01\x22\x00\x02\x11\x00\x03\x11\x00", 9)
+                    : std::string("\x01\x11\x00", 3);
+    return "\xFF\xD8" + JpegSegment('\xDB', std::string(1, '\0') + std::string(64, '\x01')) +
+           JpegSegment(progressive ? '\xC2' : '\xC0', frame);
+}
+
+// A JPEG of 100 megapixels whose only scan has no data at all: libjpeg fills the picture with grey
+// and warns; a progressive one first sets aside its coefficients, 300 MB.
+std::string JpegWithoutData(bool progressive)
+{
+    const std::string scan = progressive
+                                 ? std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10)
+                                 : std::string("\x01\x01\x00\x00\x3F\x00", 6);
+    // A progressive scan needs its DC table defined (a baseline one falls back to the standard).
+    std::string dcTable = {'\x00', 1};
+    dcTable += std::string(16, '\0');
+    const std::string tables = progressive ? JpegSegment('\xC4', dcTable) : std::string();
+    return JpegFrame(10'000, 10'000, progressive, progressive) + tables +
+           JpegSegment('\xDA', scan) + "\xFF\xD9";
+}
+
+// A progressive grey JPEG of `scans` scans, each over the AC band of every block of the picture,
+// in a hundred bytes: every block is an end of band, in runs of 32767 blocks.
+std::string ManyScanJpeg(uint16_t side, int scans)
+{
+    // One Huffman code, a single 0 bit, for the symbol of a run of 2^14 + 14 bits more.
+    std::string table = {'\x10', 1};
+    table += std::string(15, '\0') + "\xE0";
+    std::string out = JpegFrame(side, side, false, true) + JpegSegment('\xC4', table);
+    const uint64_t blocks = uint64_t((side + 7) / 8) * ((side + 7) / 8);
+    std::string data;
+    uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](uint32_t value, int length) {
+        for (int i = length - 1; i >= 0; --i) {
+            bits = bits << 1 | ((value >> i) & 1);
+            if (++count == 8) {
+                data.push_back(char(bits));
+                if (bits == 0xFF)
+                    data.push_back('\0');
+                bits = 0;
+                count = 0;
+            }
+        }
+    };
+    for (uint64_t run = 0; run < blocks; run += 32767)
+        put(0x3FFF, 15);  // the code, then 16383 more than 2^14
+    while (count != 0)
+        put(1, 1);
+    for (int i = 0; i < scans; ++i)
+        out += JpegSegment('\xDA', std::string("\x01\x01\x00\x01\x3F\x00", 6)) + data;
+    return out + "\xFF\xD9";
+}
+
+// What happened in the child: 'R' refused, 'L' loaded, then the milliseconds, the processor
+// milliseconds (the figure a busy machine does not change), the peak memory growth in megabytes
+// and the peak of the largest worker process it started.
+struct ChildReport {
+    char result = '?';
+    long milliseconds = -1;
+    long processorMilliseconds = -1;
+    long megabytes = -1;
+    long workerMegabytes = -1;
+    bool ended = false;
+};
+
+long ResidentMegabytes()
+{
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE) >> 20;
+}
+
+ChildReport LoadInChild(const std::string& path, int secondsAllowed)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(channel[0]);
+        const long before = ResidentMegabytes();
+#if !defined(__SANITIZE_ADDRESS__)
+        // Beyond a gigabyte more, allocations fail in the child instead of taking the machine.
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
+        limit.rlim_cur = cap;
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        const auto start = std::chrono::steady_clock::now();
+        char result = 'L';
+        try {
+            LoadPicture(path, QSize(1920, 1080));
+        } catch (const PictureError& error) {
+            std::fprintf(stderr, "%s\n", error.what());  // why, for a case that fails
+            result = 'R';
+        } catch (...) {
+            result = 'X';
+        }
+        const long milliseconds = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - start)
+                                           .count());
+        rusage usage{}, workers{};
+        getrusage(RUSAGE_SELF, &usage);
+        getrusage(RUSAGE_CHILDREN, &workers);
+        const long grown = std::max(0L, usage.ru_maxrss / 1024 - before);
+        const long processor = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+                               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+        char report[96];
+        const int length = std::snprintf(report, sizeof report, "%c %ld %ld %ld %ld", result,
+                                         milliseconds, processor, grown, workers.ru_maxrss / 1024);
+        (void)!write(channel[1], report, size_t(length));
+        _exit(0);
+    }
+    close(channel[1]);
+    ChildReport report;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(secondsAllowed);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            close(channel[0]);
+            return report;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    char text[96] = {};
+    (void)!read(channel[0], text, sizeof text - 1);
+    close(channel[0]);
+    report.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::sscanf(text, "%c %ld %ld %ld %ld", &report.result, &report.milliseconds,
+                &report.processorMilliseconds, &report.megabytes, &report.workerMegabytes);
+    return report;
+}
+
+}  // namespace
+
+TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
+{
+    TempDir dir;
+    // A PNG with a text chunk after its image data that claims 1.5 GB.
+    std::string textAfterData = SmallPng(16, 16);
+    textAfterData.insert(textAfterData.size() - 12, PngChunk("tEXt", "Comment", 1500u << 20));
+    // 100 megapixels in runs of 255 pixels: real data, but only JPEG and PNG shrink while read.
+    std::string runs;
+    for (int row = 0; row < 10'000; ++row) {
+        for (int run = 0; run < 39; ++run)
+            runs += std::string("\xFF\x01", 2);
+        runs += std::string("\x37\x01\x00\x00", 4);
+    }
+    std::string rle8(1000, '\0');
+    rle8[0] = '\xFF';  // a run of 255 pixels, then end of line after end of line
+    struct Case {
+        const char* name;
+        std::string bytes;
+        char result;  // 'R' refused, 'L' shown, '*' either (a real picture near the time allowed)
+    };
+    const std::vector<Case> cases = {
+        {"strip.bmp", Bitmap(1, 82'000'000, 24, 0, std::string(65, '\0')), 'R'},
+        {"rle-strip.bmp", Bitmap(1, 119'000'000, 8, 1, rle8), 'R'},
+        {"rle-square.bmp", Bitmap(10'000, 10'000, 8, 1, rle8), 'R'},
+        {"text-after-data.png", textAfterData, 'R'},
+        {"short-data.png", SmallPng(10'000, 10'000).substr(0, 300) + PngChunk("IEND", "", 0), 'R'},
+        {"forged-size.png",
+         [] {
+             std::string png = SmallPng(4, 4);
+             png[16] = '\x00', png[17] = '\x00', png[18] = '\x27', png[19] = '\x10';
+             png[20] = '\x00', png[21] = '\x00', png[22] = '\x27', png[23] = '\x10';
+             return png;
+         }(),
+         'R'},
+        {"screen.gif", GifClaiming(30'000, 3'000), 'R'},
+        {"header-only.gif", std::string("GIF89a\0", 7), 'R'},  // read past its end once
+        {"text-after-data.ico", IconWithPng(textAfterData), 'R'},
+        {"long-line.emf", LongPolylineEmf(3'500'000), 'R'},
+        // 65,535 entries naming one 120-megapixel PNG: the image is checked and decoded once.
+        {"many-entries.ico", IconOfOneImage(BlankPng(10'954, 10'954, 0, 8, false), 65'535), '*'},
+        // 16 bits a sample, interlaced: shown reduced, never whole at 64 bits a pixel.
+        {"interlaced-rgba16.png", BlankPng(10'954, 10'954, 6, 16, true), '*'},
+        {"many-scans.jpg", ManyScanJpeg(10'954, 499), 'R'},
+        {"no-data-progressive.jpg", JpegWithoutData(true), 'R'},
+        {"no-data-baseline.jpg", JpegWithoutData(false), 'R'},
+        {"full-rle.bmp", Bitmap(10'000, 10'000, 8, 1, runs), 'R'},
+        // Drawn as the file asks, the references take hours; the worker's limits end the drawing
+        // or the size drawn keeps it short.
+        {"reference-tree.wmf", ReferenceTreeWmf(9), '*'},
+        // 120 megapixels at its natural size; drawn only as large as the screen needs.
+        {"huge-frame.wmf", QuadrantWmf(true, MapMode::None, 10950, 10950), 'L'},
+        {"plain.png", SmallPng(2000, 1000), 'L'},
+        {"strip-within.bmp", Bitmap(32'000, 1, 24, 0, std::string(96'000, '\0')), 'L'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        WriteFileBytes(path, c.bytes);
+        const ChildReport report = LoadInChild(path, 30);
+        ASSERT_TRUE(report.ended) << "the load did not end, or ended the process";
+        std::printf("%-26s %c %6ld ms (%5ld ms processor) %5ld MB, worker %5ld MB\n", c.name,
+                    report.result, report.milliseconds, report.processorMilliseconds,
+                    report.megabytes, report.workerMegabytes);
+        if (c.result == '*')
+            EXPECT_TRUE(report.result == 'L' || report.result == 'R') << report.result;
+        else
+            EXPECT_EQ(report.result, c.result);
+        EXPECT_LT(report.milliseconds, 10'000);
+        EXPECT_LT(report.megabytes, 300) << report.megabytes;
+#if !defined(__SANITIZE_ADDRESS__)  // shadow memory counts as resident there
+        EXPECT_LT(report.workerMegabytes, 400) << report.workerMegabytes;
+#endif
+    }
+}

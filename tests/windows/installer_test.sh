@@ -119,15 +119,21 @@ same_path() { [ "${1,,}" = "${2,,}" ]; }
 # work to a copy of itself in the temporary folder and returns at once. (The wineserver stays up,
 # so wineserver -w would not return.)
 wait_for_programs() {
-    local deadline=$((SECONDS + 120)) pid command busy
+    local deadline=$((SECONDS + 120)) process command busy
     while :; do
         busy=""
-        for pid in $(pgrep -u "$(id -u)" -f -i '\.exe'); do
-            tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" ||
-                continue
-            command=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" || true)
+        for process in /proc/[0-9]*; do
+            # A Wine program's first argument is its Windows path; read without a process.
+            command=""
+            { IFS= read -r -d '' command <"$process/cmdline"; } 2>/dev/null || true
             case "${command,,}" in
-            "" | 'c:\windows\system32\'* | *wineserver*) ;;
+            *.exe*) ;;
+            *) continue ;;
+            esac
+            tr '\0' '\n' 2>/dev/null <"$process/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" ||
+                continue
+            case "${command,,}" in
+            'c:\windows\system32\'* | *wineserver*) ;;
             *) busy=$command ;;
             esac
         done

@@ -13,11 +13,12 @@ std::string DirectoryWithSeparator(const std::string& path);
 
 // What decides where the settings live.
 struct SettingsLocationFacts {
-    std::string programDirectory;           // AppDirectory(), with its trailing '/'
-    bool installed = false;                 // the install marker lies in the program's prefix
-    bool programDirectoryWritable = false;  // OwnerMayWrite() of the folder
-    std::string xdgConfigHome;              // $XDG_CONFIG_HOME as set; may be empty or relative
-    std::string home;                       // the user's home folder
+    std::string programDirectory;  // AppDirectory(), with its trailing '/'
+    bool installed = false;        // the install marker lies in the program's prefix
+    bool programDirectoryWritable =
+        false;                  // OwnerMayWrite() of the folder (platform/file_system.h)
+    std::string xdgConfigHome;  // $XDG_CONFIG_HOME as set; may be empty or relative
+    std::string home;           // the user's home folder
 };
 
 // The settings folder, with a trailing '/'. A copy in a folder the user may write and that no
@@ -29,11 +30,6 @@ std::string SettingsDirectoryFor(const SettingsLocationFacts& facts);
 // The install marker's path for a program folder: a file the install puts into the prefix's data
 // folder (share/tarnik-saver/installed beside bin/).
 std::string InstallMarkerPath(const std::string& programDirectory);
-
-// Whether a save may write the file or folder at `path`: its owner's write bit is set and this
-// process may write it. The write bit counts even for root, as a read-only attribute would, so
-// the folder chosen for the settings is always one a save then accepts.
-bool OwnerMayWrite(const std::string& path);
 
 // The facts of a program in `programDirectory` (with its trailing '/'), for this user and
 // environment.

@@ -4,12 +4,12 @@
 #include "components/picture_limits.h"
 #include "components/png_decoder.h"
 #include "components/qt_image_decoder.h"
+#include "platform/file_system.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 namespace {
@@ -74,13 +74,31 @@ int64_t CheckedFileSize(const std::string& path)
     return int64_t(size);
 }
 
-QByteArray ReadWholeFile(const std::string& path)
+// The file's bytes, read by the same bounded reader as the settings: a regular file only, within
+// the picture limit, never blocking on a named pipe that takes its place.
+QByteArray ReadPictureFile(const std::string& path)
 {
-    const int64_t size = CheckedFileSize(path);
-    std::ifstream in(path, std::ios::binary);
-    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-    if (!in.read(bytes.data(), bytes.size()))
-        ThrowLoadError(path, "cannot read the file");
+    QByteArray bytes;
+    const ReadSink sink{[&](std::size_t size) { bytes.reserve(static_cast<qsizetype>(size)); },
+                        [&](const char* data, std::size_t size) {
+                            bytes.append(data, static_cast<qsizetype>(size));
+                        }};
+    try {
+        if (!ReadWholeFileInto(path, static_cast<std::size_t>(kMaxPictureFileBytes),
+                               FileOwner::Anyone, sink))
+            ThrowLoadError(path, "no such file");
+    } catch (const FileRefusedError& refused) {
+        switch (refused.refusal()) {
+        case Refusal::TooLarge:
+            ThrowLoadError(path, "the file is too large for a picture");
+        case Refusal::NotRegular:
+            ThrowLoadError(path, "not a file");
+        default:
+            ThrowLoadError(path, "cannot read the file");
+        }
+    }
+    if (bytes.isEmpty())
+        ThrowLoadError(path, "the file is empty");
     return bytes;
 }
 
@@ -150,7 +168,7 @@ Picture LoadFromFile(const std::string& path, QSize showSize, int maxSide, std::
     if (kind == PictureKind::None)
         ThrowLoadError(path, "unknown picture file extension");
     if (kind != PictureKind::Png)
-        return DecodePicture(ReadWholeFile(path), extension, path, showSize, maxSide,
+        return DecodePicture(ReadPictureFile(path), extension, path, showSize, maxSide,
                              std::move(stop));
     // A PNG is read as it is decoded: a large one, which hardly compresses, is never in memory
     // whole besides its pixels.

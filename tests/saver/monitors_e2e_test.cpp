@@ -5,9 +5,9 @@
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"
 #include "support/pixel_counts.h"
-#include "support/x11/private_x_server.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
+#include "support/x11/private_x_server.h"
 #include "support/x11/x11_probe.h"
 
 #include <QColor>

@@ -13,12 +13,11 @@ std::string DirectoryWithSeparator(const std::string& path);
 
 // What decides where the settings live.
 struct SettingsLocationFacts {
-    std::string programDirectory;  // AppDirectory(), with its trailing '/'
-    bool installed = false;        // the install marker lies in the program's prefix
-    bool programDirectoryWritable =
-        false;                  // OwnerMayWrite() of the folder (platform/file_system.h)
-    std::string xdgConfigHome;  // $XDG_CONFIG_HOME as set; may be empty or relative
-    std::string home;           // the user's home folder
+    std::string programDirectory;           // AppDirectory(), with its trailing '/'
+    bool installed = false;                 // the install marker lies in the program's prefix
+    bool programDirectoryWritable = false;  // OwnerMayWrite() of the folder
+    std::string xdgConfigHome;              // $XDG_CONFIG_HOME as set; may be empty or relative
+    std::string home;                       // the user's home folder
 };
 
 // The settings folder, with a trailing '/'. A copy in a folder the user may write and that no

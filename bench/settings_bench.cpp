@@ -125,7 +125,7 @@ void BM_TypedWritesWithDurability(benchmark::State& state)
     for (auto _ : state) {
         for (int i = 0; i < kWrites; ++i) {
             const Key& key = keys[static_cast<std::size_t>(i) % keys.size()];
-            IniDocument document = IniDocument::FromBytes(*ReadWholeFile(folder.file()));
+            IniDocument document = IniDocument::FromBytes(*ReadSettingsFile(folder.file()));
             document.Write(key.section, key.key, std::to_string(100 + round));
             if (!ReplaceFile(folder.file(), document.ToBytes(), durability))
                 std::abort();

@@ -1,7 +1,8 @@
 #include "picture_value/picture_limits.h"
 
+#include "platform/file_system.h"
+
 #include <filesystem>
-#include <fstream>
 
 #include <time.h>
 
@@ -66,11 +67,29 @@ int64_t CheckedPictureFileSize(const std::string& path)
 
 QByteArray ReadPictureFile(const std::string& path)
 {
-    const int64_t size = CheckedPictureFileSize(path);
-    std::ifstream in(path, std::ios::binary);
-    QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
-    if (!in.read(bytes.data(), bytes.size()))
-        ThrowLoadError(path, "cannot read the file");
+    // The same bounded reader as the settings': a regular file only, within the picture limit,
+    // never blocking on a named pipe that takes its place.
+    QByteArray bytes;
+    const ReadSink sink{[&](std::size_t size) { bytes.reserve(static_cast<qsizetype>(size)); },
+                        [&](const char* data, std::size_t size) {
+                            bytes.append(data, static_cast<qsizetype>(size));
+                        }};
+    try {
+        if (!ReadWholeFileInto(path, static_cast<std::size_t>(kMaxPictureFileBytes),
+                               FileOwner::Anyone, sink))
+            ThrowLoadError(path, "no such file");
+    } catch (const FileRefusedError& refused) {
+        switch (refused.refusal()) {
+        case Refusal::TooLarge:
+            ThrowLoadError(path, "the file is too large for a picture");
+        case Refusal::NotRegular:
+            ThrowLoadError(path, "not a file");
+        default:
+            ThrowLoadError(path, "cannot read the file");
+        }
+    }
+    if (bytes.isEmpty())
+        ThrowLoadError(path, "the file is empty");
     return bytes;
 }
 

@@ -56,7 +56,8 @@ private:
 // PictureError.
 int64_t CheckedPictureFileSize(const std::string& path);
 
-// The whole file, once it has passed those checks. Throws PictureError.
+// The whole file, read by the bounded reader of platform/file_system.h: a regular file within
+// the picture limit, not empty. Throws PictureError.
 QByteArray ReadPictureFile(const std::string& path);
 
 // Fits the picture within maxSide × maxSide, its shape kept; 0 leaves it as it is.

@@ -1,5 +1,7 @@
 #include "platform/app_directory.h"
 
+#include "platform/file_system.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -80,13 +82,6 @@ std::string SettingsDirectoryFor(const SettingsLocationFacts& facts)
 std::string InstallMarkerPath(const std::string& programDirectory)
 {
     return programDirectory + kInstallMarker;
-}
-
-bool OwnerMayWrite(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) != 0 &&
-           access(path.c_str(), W_OK) == 0;
 }
 
 SettingsLocationFacts SettingsLocationFactsFor(const std::string& programDirectory)

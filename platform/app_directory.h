@@ -30,11 +30,6 @@ std::string SettingsDirectoryFor(const SettingsLocationFacts& facts);
 // folder (share/tarnik-saver/installed beside bin/).
 std::string InstallMarkerPath(const std::string& programDirectory);
 
-// Whether a save may write the file or folder at `path`: its owner's write bit is set and this
-// process may write it. The write bit counts even for root, as a read-only attribute would, so
-// the folder chosen for the settings is always one a save then accepts.
-bool OwnerMayWrite(const std::string& path);
-
 // The facts of a program in `programDirectory` (with its trailing '/'), for this user and
 // environment.
 SettingsLocationFacts SettingsLocationFactsFor(const std::string& programDirectory);

@@ -1,46 +1,24 @@
 #include "settings/file_lock.h"
 
+#include "platform/file_system.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace {
-
-// Why a lock file that exists could not be opened.
-std::string OpenProblem(const std::string& lockPath, int error)
-{
-    struct stat st {};
-    if (lstat(lockPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        return "it is a symbolic link";
-    return std::strerror(error);
-}
-
-}  // namespace
-
 FileLock::FileLock(const std::string& lockPath, std::chrono::milliseconds wait, bool mayCreate)
+    : file_(std::make_unique<LockFileHandle>(lockPath, mayCreate))
 {
-    // O_NOFOLLOW: a link in place of the lock file must not make or lock a file elsewhere.
-    if (mayCreate)
-        fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    // A lock file another user made may be read-only to us; flock() works on any open file.
-    if (fd_ < 0)
-        fd_ = open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
+    switch (file_->open()) {
+    case LockFileHandle::Open::Opened:
+        break;
+    case LockFileHandle::Open::Missing:
         // Only a lock file that is not there at all lets a save go on without the lock: then no
         // other program can hold it either, and a folder where it could not be made takes no
         // other file. One that is there but cannot be locked would leave saves unordered.
-        const int error = errno;
-        struct stat st {};
-        if (lstat(lockPath.c_str(), &st) != 0 && errno == ENOENT)
-            return;
+        return;
+    case LockFileHandle::Open::Unusable:
         state_ = State::Unusable;
-        problem_ = OpenProblem(lockPath, error);
+        problem_ = file_->problem();
         return;
     }
     // Polling keeps the wait bounded: a writer stopped in the middle of a save (SIGSTOP, a
@@ -54,24 +32,23 @@ FileLock::FileLock(const std::string& lockPath, std::chrono::milliseconds wait, 
     }
 }
 
-FileLock::~FileLock()
-{
-    // Closing the file releases the lock.
-    if (fd_ >= 0)
-        close(fd_);
-}
+// Closing the lock file releases the lock.
+FileLock::~FileLock() = default;
 
 bool FileLock::tryAgain()
 {
     if (state_ != State::Busy)
         return locked();
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+    switch (file_->tryLock()) {
+    case LockFileHandle::Attempt::Locked:
         state_ = State::Locked;
         return true;
-    }
-    if (errno != EWOULDBLOCK && errno != EINTR) {
+    case LockFileHandle::Attempt::Busy:
+        return false;
+    case LockFileHandle::Attempt::Failed:
         state_ = State::Unusable;
-        problem_ = std::strerror(errno);
+        problem_ = file_->problem();
+        return false;
     }
     return false;
 }

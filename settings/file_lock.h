@@ -2,9 +2,12 @@
 // An advisory lock that orders the programs reading and rewriting one settings file.
 
 #include <chrono>
+#include <memory>
 #include <string>
 
-// An exclusive flock() on a lock file of its own, held while the object lives. The settings file
+class LockFileHandle;
+
+// An exclusive advisory lock on a lock file of its own, held while the object lives. The settings file
 // itself cannot carry the lock: each save renames a new file over it, and a lock on the old file
 // would guard nothing. The lock file is made when missing and never removed or replaced; the
 // kernel releases the lock when the process ends, even by SIGKILL.
@@ -35,7 +38,7 @@ public:
     const std::string& problem() const { return problem_; }
 
 private:
-    int fd_ = -1;
+    std::unique_ptr<LockFileHandle> file_;
     State state_ = State::Missing;
     std::string problem_;
 };

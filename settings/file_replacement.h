@@ -1,11 +1,12 @@
 #pragma once
-// Whole-file reads with a bound, and atomic replacement of small files, for the settings file and
-// its texture pictures.
+// The settings file's bounded read, and atomic replacement of small files, for the settings file
+// and its texture pictures, on the file system service.
+
+#include "platform/file_system.h"
 
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 // How far a replacement goes before it counts as done.
@@ -22,61 +23,15 @@ enum class Durability {
 // any, yet small enough that parsing a hostile file costs a fraction of a second.
 constexpr std::size_t kMaxSettingsFileBytes = std::size_t{1} << 20;
 
-// A file that exists but is not read: it is no regular file (a named pipe, a device, a folder),
-// it is larger than allowed, or it cannot be read. what() is "<path>: <reason>".
-class FileRefusedError : public std::runtime_error {
-public:
-    FileRefusedError(const std::string& path, const std::string& reason);
-    const std::string& path() const { return path_; }
-    // Why, in words for the user: "it is a named pipe (FIFO), not a regular file".
-    const std::string& reason() const { return reason_; }
-
-private:
-    std::string path_;
-    std::string reason_;
-};
-
-// The bytes of a regular file of at most maxBytes; nullopt when it does not exist. Never blocks on
-// a named pipe or reads a device: anything but a regular file, a larger file and a file that
-// cannot be read throw FileRefusedError, so a caller never mistakes them for a missing file.
-std::optional<std::string> ReadWholeFile(const std::string& path,
-                                         std::size_t maxBytes = kMaxSettingsFileBytes);
-
-// The same for a file that must be this user's own: a regular file owned by the effective user,
-// never reached through a symbolic link. A link, a file of another user or anything but a regular
-// file throws FileRefusedError; nullopt when nothing is there.
-std::optional<std::string> ReadOwnFile(const std::string& path, std::size_t maxBytes);
-
-// Whether `name` is a plain file name: not empty, no '/', neither "." nor "..". Such a name,
-// taken from a file, can only name a file in the folder it is joined to.
-bool IsPlainFileName(const std::string& name);
-
-// Whether a regular file (not a link) is at `path`.
-bool IsRegularFileNoLink(const std::string& path);
-
-// Flushes a folder's entries to the disk, so that files created or renamed in it stay after a
-// power cut. False when that fails.
-bool SyncFolder(const std::string& folder);
-
-// Where a write of `path` lands: the path itself, or, through any chain of symbolic links, the
-// file the last link names (a relative link taken from the link's folder), whether that file
-// exists yet or not. nullopt for a loop or an overlong chain.
-std::optional<std::string> LinkTarget(const std::string& path);
-
-// The folder of a path, without a trailing separator ("." for a bare name).
-std::string FolderOf(const std::string& path);
-// The last component of a path.
-std::string FileNameOf(const std::string& path);
+// The settings file's bytes; nullopt when it does not exist. Anything but a regular file, a file
+// larger than kMaxSettingsFileBytes and a file that cannot be read throw FileRefusedError, so a
+// reader never mistakes them for a missing file (see ReadWholeFile).
+std::optional<std::string> ReadSettingsFile(const std::string& path);
 
 // Whether writing to the file (or creating it in its folder) is refused: the file or, for a new
 // file, its folder lacks the owner's write permission or the process may not write there. Mode
 // bits count even for root, as a read-only attribute would.
 bool IsWriteProtected(const std::string& path);
-
-// Creates the folder and every missing parent, each with mode 0700 as the XDG rules ask of a new
-// configuration folder; a read-only parent stays untouched, for root too. True when the folder is
-// there afterwards.
-bool CreateMissingFolders(const std::string& folder);
 
 // A new file's bytes already written beside its target under a temporary name, waiting to be
 // renamed over the target.

@@ -34,7 +34,7 @@ SettingsReader SettingsReader::Load(const std::string& path)
 {
     FinishInterruptedSave(path);
     try {
-        if (auto bytes = ReadWholeFile(path))
+        if (auto bytes = ReadSettingsFile(path))
             return SettingsReader(path, IniDocument::FromBytes(*bytes));
     } catch (const FileRefusedError& refused) {
         SettingsReader empty(path, IniDocument());

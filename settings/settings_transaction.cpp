@@ -5,14 +5,10 @@
 #include "settings/file_replacement.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 #include <utility>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -100,8 +96,8 @@ std::vector<JournalEntry> ParseJournal(const std::string& text, const std::strin
 
 bool Exists(const std::string& path)
 {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
+    const FileType type = FactsOf(path, Links::NoFollow).type;
+    return type != FileType::None && type != FileType::Unknown;
 }
 
 // Renames one temporary a journal names over the file its target leads to, when it is still
@@ -112,7 +108,7 @@ void Install(const std::string& folder, const JournalEntry& entry)
     if (!target || !IsTemporaryOf(entry.temporary, FileNameOf(*target)))
         return;
     const StagedFile staged{*target, FolderOf(*target) + "/" + entry.temporary};
-    if (IsRegularFileNoLink(staged.temporary))
+    if (FactsOf(staged.temporary, Links::NoFollow).type == FileType::Regular)
         InstallStaged(staged);
 }
 
@@ -125,7 +121,7 @@ void RollForward(const std::string& path)
     const std::string journal = JournalPath(path);
     std::optional<std::string> text;
     try {
-        text = ReadOwnFile(journal, kMaxJournalBytes);
+        text = ReadWholeFile(journal, kMaxJournalBytes, FileOwner::OwnOnly);
     } catch (const FileRefusedError&) {
         return;
     }
@@ -134,7 +130,7 @@ void RollForward(const std::string& path)
     const std::string folder = FolderOf(path);
     for (const JournalEntry& entry : ParseJournal(*text, FileNameOf(path)))
         Install(folder, entry);
-    unlink(journal.c_str());
+    RemoveFile(journal);
 }
 
 // Removes the temporaries of saves whose writer is gone: those of the settings file, of its
@@ -216,7 +212,7 @@ SettingsTransaction::SettingsTransaction(const std::string& path, std::unique_pt
         }
         // An existing file that cannot be read must not be replaced by one holding only the new
         // keys, nor may a named pipe or a device be written over.
-        if (const std::optional<std::string> bytes = ReadWholeFile(path))
+        if (const std::optional<std::string> bytes = ReadSettingsFile(path))
             document = IniDocument::FromBytes(*bytes);
     } catch (const FileRefusedError& refused) {
         throw SettingsWriteError(path, refused.reason());
@@ -284,7 +280,7 @@ void SettingsTransaction::Commit()
     const bool installed = journal && InstallStaged(*journal);
     if (!installed || !SyncFolder(FolderOf(journalPath))) {
         if (installed)
-            unlink(journalPath.c_str());
+            RemoveFile(journalPath);
         else if (journal)
             DiscardStaged(*journal);
         discardAll();
@@ -298,7 +294,7 @@ void SettingsTransaction::Commit()
             failed = file.target;
     if (failed)
         throw SettingsWriteError(*failed);
-    unlink(journalPath.c_str());
+    RemoveFile(journalPath);
     if (const std::optional<std::string> removal = RemoveSideFiles())
         throw SettingsWriteError(*removal, "the file could not be removed");
 }
@@ -311,7 +307,7 @@ std::optional<std::string> SettingsTransaction::RemoveSideFiles() const
     std::optional<std::string> failed;
     for (const std::string& name : edit_->removedSideFiles()) {
         const std::string path = DirectoryWithSeparator(edit_->path()) + name;
-        if (unlink(path.c_str()) != 0 && errno != ENOENT && !failed)
+        if (!RemoveFile(path) && Exists(path) && !failed)
             failed = path;
     }
     return failed;

@@ -56,8 +56,6 @@
 #include <sstream>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace {
 
 constexpr int kScreenHeight = 1080;
@@ -1085,16 +1083,16 @@ TEST_F(SettingsDialog, AFailingSaveLeavesEveryFileAsItWas)
         std::function<void(const TempDir&)> mend;
         const char* named;  // what the report names
     } cases[] = {
-        {"read-only folder", [](const TempDir& d) { chmod(d.path().c_str(), 0555); },
-         [](const TempDir& d) { chmod(d.path().c_str(), 0755); }, "Title.jpg"},
-        {"read-only texture", [](const TempDir& d) { chmod(d.file("Title.jpg").c_str(), 0444); },
-         [](const TempDir& d) { chmod(d.file("Title.jpg").c_str(), 0644); }, "Title.jpg"},
+        {"read-only folder", [](const TempDir& d) { SetPermissions(d.path(), 0555); },
+         [](const TempDir& d) { SetPermissions(d.path(), 0755); }, "Title.jpg"},
+        {"read-only texture", [](const TempDir& d) { SetPermissions(d.file("Title.jpg"), 0444); },
+         [](const TempDir& d) { SetPermissions(d.file("Title.jpg"), 0644); }, "Title.jpg"},
         {"folder in place of a texture",
          [](const TempDir& d) { std::filesystem::create_directory(d.file("Week.jpg")); },
          [](const TempDir& d) { std::filesystem::remove(d.file("Week.jpg")); }, "Week.jpg"},
         {"read-only settings file",
-         [](const TempDir& d) { chmod(d.file("ScreenSaver.ini").c_str(), 0444); },
-         [](const TempDir& d) { chmod(d.file("ScreenSaver.ini").c_str(), 0644); },
+         [](const TempDir& d) { SetPermissions(d.file("ScreenSaver.ini"), 0444); },
+         [](const TempDir& d) { SetPermissions(d.file("ScreenSaver.ini"), 0644); },
          "ScreenSaver.ini"},
     };
     {
@@ -1138,7 +1136,7 @@ TEST_F(SettingsDialog, AFailingSaveLeavesEveryFileAsItWas)
 
 TEST_F(SettingsDialog, ARefusedSettingsFileIsNamedShowsTheDefaultsAndIsNotWrittenOver)
 {
-    ASSERT_EQ(mkfifo(iniPath().c_str(), 0644), 0);
+    ASSERT_TRUE(MakeNamedPipe(iniPath()));
     auto setup = open();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].contains(QString::fromStdString(iniPath()))) << errors[0].toStdString();
@@ -1149,8 +1147,7 @@ TEST_F(SettingsDialog, ARefusedSettingsFileIsNamedShowsTheDefaultsAndIsNotWritte
     EXPECT_EQ(errors[1].toStdString(), "Unable to write to " + iniPath() +
                                            ": it is a named pipe (FIFO), not a regular file");
     EXPECT_TRUE(setup->isVisible());
-    struct stat st {};
-    EXPECT_TRUE(lstat(iniPath().c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(iniPath())));
 }
 
 TEST_F(SettingsDialog, TextWithoutACodePage936FormIsRefusedBeforeAnythingIsWritten)

@@ -1,7 +1,7 @@
 // The preview drawn by the real executable into a real X window, read back pixel by pixel.
 
 #include "support/process.h"
-#include "support/x11_pixels.h"
+#include "support/x11/x11_pixels.h"
 
 #include <gtest/gtest.h>
 

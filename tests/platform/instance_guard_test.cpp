@@ -1,22 +1,22 @@
 #include "platform/instance_guard.h"
 
+#include "platform/file_system.h"
+#include "support/process.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
 // A marker name of this test run, so parallel runs and a real saver do not meet.
 std::string TestMarker()
 {
-    return "TarnikGuardTest" + std::to_string(getpid());
+    return "TarnikGuardTest" + std::to_string(CurrentProcessId());
 }
 
 bool WaitFor(const std::function<bool()>& condition)
@@ -52,20 +52,16 @@ TEST(InstanceGuardTest, MarkerExistsExactlyWhileHeld)
 TEST(InstanceGuardTest, MarkerVanishesWhenTheHolderIsKilled)
 {
     const std::string name = TestMarker() + "k";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ForkedChild holder([&] {
         InstanceGuard guard(name);
-        pause();
-        _exit(0);
-    }
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    });
     ASSERT_TRUE(WaitFor([&] { return InstanceMarkerExists(name); }));
     InstanceGuard blocked(name);
     EXPECT_TRUE(blocked.otherInstanceRunning());
 
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    holder.kill();
     EXPECT_TRUE(WaitFor([&] { return !InstanceMarkerExists(name); }));
     InstanceGuard next(name);
     EXPECT_TRUE(next.held());
@@ -75,21 +71,14 @@ TEST(InstanceGuardTest, MarkerVanishesWhenTheHolderIsKilled)
 TEST(InstanceGuardTest, ChildProcessesDoNotInheritTheMarker)
 {
     const std::string name = TestMarker() + "e";
-    pid_t child = -1;
+    std::optional<ChildProcess> sleeper;
     {
         InstanceGuard guard(name);
         ASSERT_TRUE(guard.held());
-        child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            execl("/bin/sleep", "sleep", "5", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        sleeper.emplace("/bin/sleep", std::vector<std::string>{"5"});
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_FALSE(InstanceMarkerExists(name));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "support/pixel_counts.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
-#include "support/x11_probe.h"
+#include "support/x11/x11_probe.h"
 
 #include <QColor>
 #include <QElapsedTimer>

@@ -5,10 +5,10 @@
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"
 #include "support/pixel_counts.h"
-#include "support/private_x_server.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
-#include "support/x11_probe.h"
+#include "support/x11/private_x_server.h"
+#include "support/x11/x11_probe.h"
 
 #include <QColor>
 #include <QElapsedTimer>

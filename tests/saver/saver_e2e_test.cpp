@@ -6,7 +6,7 @@
 #include "support/image_bytes.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
-#include "support/x11_pixels.h"
+#include "support/x11/x11_pixels.h"
 
 #include <QColor>
 #include <QElapsedTimer>

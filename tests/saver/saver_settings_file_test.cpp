@@ -4,15 +4,14 @@
 #include "saver_window_fixture.h"
 #include "settings/settings_reader.h"
 #include "support/main_settings_values.h"
-
-#include <sys/stat.h>
+#include "support/temp_dir.h"
 
 namespace {
 
 TEST_F(SaverWindowTest, ARefusedSettingsFileIsNamedOnceAndEveryDefaultShows)
 {
     const std::string path = settingsDirectory() + "ScreenSaver.ini";
-    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);  // a read would block for good
+    ASSERT_TRUE(MakeNamedPipe(path));  // a read would block for good
     const auto window = create();
 
     ASSERT_EQ(reports.size(), 1u);

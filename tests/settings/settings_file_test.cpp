@@ -2,26 +2,16 @@
 #include "settings/settings_file.h"
 
 #include "platform/app_directory.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <random>
-
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 
 namespace {
-
-mode_t ModeOf(const std::string& path)
-{
-    struct stat st {};
-    stat(path.c_str(), &st);
-    return st.st_mode & 07777;
-}
 
 std::vector<std::string> FileNames(const std::string& folder)
 {
@@ -123,7 +113,7 @@ TEST(SettingsFile, AFailedWriteReportsThePathAndLeavesTheFileAsItWas)
     // A read-only file, in a folder that would let it be replaced.
     const std::string readOnly = dir.file("readonly.ini");
     WriteFileBytes(readOnly, original);
-    chmod(readOnly.c_str(), 0444);
+    SetPermissions(readOnly, 0444);
     SettingsFile file(readOnly);
     try {
         file.WriteString("System", "Title", "new");
@@ -133,13 +123,13 @@ TEST(SettingsFile, AFailedWriteReportsThePathAndLeavesTheFileAsItWas)
         EXPECT_EQ(error.path(), readOnly);
     }
     EXPECT_EQ(ReadFileBytes(readOnly), original);
-    EXPECT_EQ(ModeOf(readOnly), 0444u);
+    EXPECT_EQ(PermissionsOf(readOnly), 0444u);
 
     // A read-only folder: neither an existing file nor a new one can be written.
     const std::string folder = dir.file("locked");
     std::filesystem::create_directory(folder);
     WriteFileBytes(folder + "/ScreenSaver.ini", original);
-    chmod(folder.c_str(), 0555);
+    SetPermissions(folder, 0555);
     SettingsFile inLocked(folder + "/ScreenSaver.ini");
     EXPECT_THROW(inLocked.WriteInteger("System", "Mode", 1), SettingsWriteError);
     SettingsFile newInLocked(folder + "/new.ini");
@@ -163,13 +153,13 @@ TEST(SettingsFile, TheFirstWriteCreatesAMissingFolderButNotInAReadOnlyOne)
     SettingsFile file(fresh + "/ScreenSaver.ini");
     file.WriteInteger("System", "Mode", 1);
     EXPECT_EQ(ReadFileBytes(file.path()), "[System]\r\nMode=1\r\n");
-    EXPECT_EQ(ModeOf(dir.file("config")), 0700u);
-    EXPECT_EQ(ModeOf(fresh), 0700u);
+    EXPECT_EQ(PermissionsOf(dir.file("config")), 0700u);
+    EXPECT_EQ(PermissionsOf(fresh), 0700u);
 
     // Under a read-only folder, or under a file, nothing is created.
     const std::string locked = dir.file("locked");
     std::filesystem::create_directory(locked);
-    chmod(locked.c_str(), 0555);
+    SetPermissions(locked, 0555);
     WriteFileBytes(dir.file("plain"), "");
     for (const std::string& folder : {locked + "/sub", dir.file("plain") + "/sub"}) {
         SettingsFile refused(folder + "/ScreenSaver.ini");
@@ -183,14 +173,14 @@ TEST(SettingsFile, TheFirstWriteCreatesAMissingFolderButNotInAReadOnlyOne)
 TEST(SettingsFile, TheChosenSettingsFolderIsOneASaveAccepts)
 {
     const struct {
-        mode_t mode;
+        unsigned mode;
         bool beside;  // the settings stay in the program's folder
     } cases[] = {{0755, true}, {0555, false}};
     for (const auto& c : cases) {
         TempDir dir;
         const std::string program = dir.file("portable") + "/";
         std::filesystem::create_directory(program);
-        chmod(program.c_str(), c.mode);
+        SetPermissions(program, c.mode);
         SettingsLocationFacts facts = SettingsLocationFactsFor(program);
         facts.xdgConfigHome = dir.file("config");
         const std::string chosen = SettingsDirectoryFor(facts);
@@ -198,7 +188,7 @@ TEST(SettingsFile, TheChosenSettingsFolderIsOneASaveAccepts)
         SettingsFile file(chosen + "ScreenSaver.ini");
         EXPECT_NO_THROW(file.WriteInteger("System", "Mode", 1)) << std::oct << c.mode;
         EXPECT_EQ(file.ReadInteger("System", "Mode", 0), 1) << std::oct << c.mode;
-        chmod(program.c_str(), 0755);
+        SetPermissions(program, 0755);
     }
 }
 
@@ -230,14 +220,14 @@ TEST(SettingsFile, AWriteKeepsPermissionsAndSymbolicLinks)
     const std::string target = dir.file("real.ini");
     const std::string link = dir.file("ScreenSaver.ini");
     WriteFileBytes(target, "[System]\r\nMode=0\r\n");
-    chmod(target.c_str(), 0640);
+    SetPermissions(target, 0640);
     std::filesystem::create_symlink(target, link);
 
     SettingsFile file(link);
     file.WriteInteger("System", "Mode", 1);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(ReadFileBytes(target), "[System]\r\nMode=1\r\n");
-    EXPECT_EQ(ModeOf(target), 0640u);
+    EXPECT_EQ(PermissionsOf(target), 0640u);
     for (const std::string& name : FileNames(dir.path()))
         EXPECT_FALSE(name.ends_with(".tmp")) << "a temporary file stayed behind: " << name;
 }
@@ -255,16 +245,13 @@ TEST(SettingsFile, AKilledWriterLeavesTheOldFileOrTheNewOne)
 
     std::mt19937 random(12345);
     for (int round = 0; round < 20; ++round) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ForkedChild writer([&] {
             SettingsFile file(path);
             for (int i = 0;; ++i)
                 file.WriteString("System", "Title", i % 2 ? a : b);
-        }
-        usleep(1000 + random() % 20000);
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(1000 + random() % 20000));
+        writer.kill();
         const std::string bytes = ReadFileBytes(path);
         ASSERT_TRUE(bytes == withA || bytes == withB)
             << "round " << round << ": " << bytes.size() << " bytes";

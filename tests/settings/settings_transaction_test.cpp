@@ -8,6 +8,8 @@
 #include "settings/label_style_persistence.h"
 #include "settings/setting_keys.h"
 #include "settings/settings_file.h"
+#include "support/flush_recorder.h"
+#include "support/process.h"
 #include "support/temp_dir.h"
 
 #include <QImage>
@@ -15,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <climits>
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -24,84 +24,9 @@
 #include <set>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/time.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 using namespace std::chrono_literals;
-
-// What a child process reported, or that it did not end in time (it was killed then).
-struct ChildOutcome {
-    bool ended = false;
-    int exitCode = -1;
-    std::string output;
-};
-
-// A forked child running `body`, with a time limit on waiting for it, so that a hang fails the
-// test instead of hanging it. The child's return text comes back through a pipe.
-class BoundedChild {
-public:
-    explicit BoundedChild(const std::function<std::string()>& body)
-    {
-        if (pipe(channel_) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ != 0) {
-            close(channel_[1]);
-            return;
-        }
-        close(channel_[0]);
-        std::string text;
-        int code = 0;
-        try {
-            text = body();
-        } catch (const std::exception& error) {
-            text = std::string("exception: ") + error.what();
-            code = 2;
-        }
-        const ssize_t written = write(channel_[1], text.data(), text.size());
-        _exit(written == static_cast<ssize_t>(text.size()) ? code : 3);
-    }
-    BoundedChild(const BoundedChild&) = delete;
-    BoundedChild& operator=(const BoundedChild&) = delete;
-
-    ChildOutcome wait(std::chrono::milliseconds limit = 10s)
-    {
-        ChildOutcome outcome;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                close(channel_[0]);
-                return outcome;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        char buffer[4096];
-        for (ssize_t n; (n = read(channel_[0], buffer, sizeof buffer)) > 0;)
-            outcome.output.append(buffer, static_cast<std::size_t>(n));
-        close(channel_[0]);
-        outcome.ended = WIFEXITED(status);
-        outcome.exitCode = outcome.ended ? WEXITSTATUS(status) : -1;
-        return outcome;
-    }
-
-private:
-    int channel_[2] = {-1, -1};
-    pid_t pid_ = -1;
-};
-
-ChildOutcome RunBounded(const std::function<std::string()>& body)
-{
-    return BoundedChild(body).wait();
-}
 
 std::vector<std::string> NamesIn(const std::string& folder)
 {
@@ -120,16 +45,6 @@ std::vector<std::string> Leftovers(const std::string& folder)
         if (name.ends_with(".tmp") || name.ends_with(".journal"))
             left.push_back(name);
     return left;
-}
-
-// The pid of a process that has ended.
-pid_t EndedProcess()
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
 }
 
 const char* const kStyleSections[] = {"Title", "N", "StartEnd", "Week"};
@@ -173,7 +88,7 @@ TEST(SettingsTransaction, HostileSettingsFilesAreRefusedWithoutBlockingAndNeverW
 {
     TempDir dir;
     const std::string fifo = dir.file("fifo.ini");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_TRUE(MakeNamedPipe(fifo));
     const std::string zero = dir.file("zero.ini");
     std::filesystem::create_symlink("/dev/zero", zero);
     const std::string folder = dir.file("folder.ini");
@@ -191,7 +106,7 @@ TEST(SettingsTransaction, HostileSettingsFilesAreRefusedWithoutBlockingAndNeverW
         {returns, "larger than"}, {justOver, "larger than"},
     };
     for (const auto& c : refused) {
-        const ChildOutcome outcome = RunBounded([&] {
+        const ChildOutcome outcome = RunInChild([&] {
             const SettingsReader reader = SettingsReader::Load(c.path);
             std::string report = reader.problem() + "\n";
             report += std::to_string(reader.ReadInteger("System", "Mode", 7)) + "\n";
@@ -211,8 +126,7 @@ TEST(SettingsTransaction, HostileSettingsFilesAreRefusedWithoutBlockingAndNeverW
         EXPECT_NE(text.find("\n7\n"), std::string::npos) << "the default applies: " << text;
         EXPECT_NE(text.find("Unable to write to " + c.path + ": "), std::string::npos) << text;
     }
-    struct stat st {};
-    EXPECT_TRUE(lstat(fifo.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
     EXPECT_TRUE(std::filesystem::is_symlink(zero));
     EXPECT_EQ(std::filesystem::file_size(returns), 10u << 20);
 
@@ -220,7 +134,7 @@ TEST(SettingsTransaction, HostileSettingsFilesAreRefusedWithoutBlockingAndNeverW
     // within the bound.
     const std::string limit = dir.file("limit.ini");
     WriteFileBytes(limit, std::string((1 << 20) - 100, '\r'));
-    const ChildOutcome outcome = RunBounded([&] {
+    const ChildOutcome outcome = RunInChild([&] {
         const SettingsReader reader = SettingsReader::Load(limit);
         int sum = 0;
         for (int i = 0; i < 200; ++i)
@@ -317,15 +231,12 @@ TEST(SettingsTransaction, AKilledSaveLeavesTheOldFilesOrTheNewOnesAndTheNextSave
     std::mt19937 random(20240111);
     int mixedBeforeReading = 0;
     for (int round = 0; round < 40; ++round) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ForkedChild saver([&] {
             for (int i = 0;; ++i)
                 FullSave(path, i % 2, textures[i % 2]);
-        }
+        });
         std::this_thread::sleep_for(std::chrono::microseconds(500 + random() % 15000));
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
+        saver.kill();
 
         std::string ini = ReadFileBytes(path);
         const int onDisk = ini == versions[1];
@@ -355,8 +266,12 @@ TEST(SettingsTransaction, TheNextSaveRemovesOnlyTheStaleTemporariesOfOurFiles)
     TempDir dir;
     const std::string path = dir.file("ScreenSaver.ini");
     WriteFileBytes(path, "[System]\r\nMode=0\r\n");
-    const std::string ended = std::to_string(EndedProcess());
-    const std::string running = std::to_string(getppid());
+    const std::string ended = std::to_string(EndedProcessId());
+    const ForkedChild writer([] {
+        for (;;)
+            std::this_thread::sleep_for(1h);
+    });
+    const std::string running = std::to_string(writer.pid());
     const std::set<std::string> stale = {
         ".ScreenSaver.ini." + ended + "-0.tmp", ".Title.jpg." + ended + "-3.tmp",
         "..ScreenSaver.ini.journal." + ended + "-1.tmp",
@@ -371,9 +286,7 @@ TEST(SettingsTransaction, TheNextSaveRemovesOnlyTheStaleTemporariesOfOurFiles)
     for (const std::set<std::string>* names : {&stale, &kept})
         for (const std::string& name : *names)
             WriteFileBytes(dir.file(name), "partial");
-    const timeval twoHoursAgo = {std::time(nullptr) - 7200, 0};
-    const timeval times[2] = {twoHoursAgo, twoHoursAgo};
-    utimes(dir.file(".ScreenSaver.ini." + running + "-5.tmp").c_str(), times);
+    SetModifiedSecondsAgo(dir.file(".ScreenSaver.ini." + running + "-5.tmp"), 7200);
 
     SettingsFile(path).WriteInteger("System", "Mode", 1);
 
@@ -488,12 +401,11 @@ std::string Journal(const std::vector<std::string>& fields)
 // reader nor for a save, and no file outside the settings folder changes.
 TEST(SettingsTransaction, AJournalReachesNoFileOutsideTheSettingsFolder)
 {
-    const std::string pid = std::to_string(EndedProcess());
+    const std::string pid = std::to_string(EndedProcessId());
     const std::string settingsTemp = ".ScreenSaver.ini." + pid + "-0.tmp";
     const std::string victimTemp = ".victim.jpg." + pid + "-0.tmp";
     const std::string original = "[System]\r\nMode=0\r\n";
     const std::string forged = "[System]\r\nMode=9\r\n";
-    constexpr uid_t kOtherUser = 65534;
 
     struct Fixture {
         std::string settings;  // the settings folder
@@ -530,7 +442,7 @@ TEST(SettingsTransaction, AJournalReachesNoFileOutsideTheSettingsFolder)
              const std::string elsewhere = f.outside + "/journal";
              WriteFileBytes(elsewhere, Journal({settingsTemp, "ScreenSaver.ini"}));
              // Another user's when the test runs as root; refused as a link whoever owns it.
-             [[maybe_unused]] const int given = chown(elsewhere.c_str(), kOtherUser, kOtherUser);
+             GiveToNobody(elsewhere);
              std::filesystem::create_symlink(elsewhere, f.journal);
              return true;
          },
@@ -539,7 +451,7 @@ TEST(SettingsTransaction, AJournalReachesNoFileOutsideTheSettingsFolder)
          [&](const Fixture& f) {
              WriteFileBytes(f.journal, Journal({settingsTemp, "ScreenSaver.ini"}));
              // Only root can give a file to another user.
-             return chown(f.journal.c_str(), kOtherUser, kOtherUser) == 0;
+             return GiveToNobody(f.journal);
          },
          false},
     };
@@ -560,8 +472,10 @@ TEST(SettingsTransaction, AJournalReachesNoFileOutsideTheSettingsFolder)
 
         // Bare names in the journal once meant the working directory: the reader runs in the
         // folder they would then reach.
-        const ChildOutcome read = RunBounded([&] {
-            if (chdir((c.cwdOutside ? f.outside : f.settings).c_str()) != 0)
+        const ChildOutcome read = RunInChild([&] {
+            std::error_code error;
+            std::filesystem::current_path(c.cwdOutside ? f.outside : f.settings, error);
+            if (error)
                 return std::string("no chdir");
             return std::to_string(SettingsReader::Load(path).ReadInteger("System", "Mode", -1));
         });
@@ -569,8 +483,10 @@ TEST(SettingsTransaction, AJournalReachesNoFileOutsideTheSettingsFolder)
         EXPECT_EQ(ReadFileBytes(path), original) << c.name;
         EXPECT_EQ(TreeOf(f.outside), outsideBefore) << c.name << ": a read";
 
-        const ChildOutcome save = RunBounded([&] {
-            if (chdir((c.cwdOutside ? f.outside : f.settings).c_str()) != 0)
+        const ChildOutcome save = RunInChild([&] {
+            std::error_code error;
+            std::filesystem::current_path(c.cwdOutside ? f.outside : f.settings, error);
+            if (error)
                 return std::string("no chdir");
             SettingsTransaction transaction(path);
             transaction.edit().WriteInteger("System", "Step", 2);
@@ -622,47 +538,6 @@ TEST(SettingsTransaction, ALockFileThatCannotBeLockedRefusesTheSave)
     }
 }
 
-namespace {
-
-// One flush to the disk the code under test asked for: the file or folder flushed, and whether
-// the save's journal was in place at that moment.
-struct Flush {
-    std::string path;
-    bool journalThere = false;
-};
-
-// Set while a test listens to the flushes.
-std::vector<Flush>* g_flushes = nullptr;
-std::string g_journalPath;
-
-void RecordFlush(int fd)
-{
-    if (g_flushes == nullptr)
-        return;
-    char target[PATH_MAX];
-    const std::string link = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
-    struct stat st {};
-    g_flushes->push_back({std::string(target, length > 0 ? static_cast<std::size_t>(length) : 0),
-                          lstat(g_journalPath.c_str(), &st) == 0});
-}
-
-}  // namespace
-
-// The test program's own flush calls take the place of the C library's, so that a test sees what
-// the save flushes and when; each is passed on to the kernel.
-extern "C" int fsync(int fd)
-{
-    RecordFlush(fd);
-    return static_cast<int>(syscall(SYS_fsync, fd));
-}
-
-extern "C" int fdatasync(int fd)
-{
-    RecordFlush(fd);
-    return static_cast<int>(syscall(SYS_fdatasync, fd));
-}
-
 // A save with texture pictures counts as done when its journal is in place. After a power cut that
 // journal must find whole files: every file it names, and the journal itself, is flushed before it
 // is renamed into place, and the folder after. A single file is replaced by its rename alone.
@@ -671,9 +546,8 @@ TEST(SettingsTransaction, AJournalIsFlushedWithTheFilesItNamesBeforeTheSaveCount
     TempDir dir;
     const std::string folder = std::filesystem::canonical(dir.path()).string();
     const std::string path = folder + "/ScreenSaver.ini";
-    g_journalPath = folder + "/.ScreenSaver.ini.journal";
-    std::vector<Flush> flushes;
-    g_flushes = &flushes;
+    const FlushRecorder recorder(folder + "/.ScreenSaver.ini.journal");
+    const std::vector<Flush>& flushes = recorder.flushes();
 
     SettingsFile(path).WriteInteger("System", "Mode", 1);
     EXPECT_TRUE(flushes.empty()) << "a single write flushed " << flushes.front().path;
@@ -682,19 +556,18 @@ TEST(SettingsTransaction, AJournalIsFlushedWithTheFilesItNamesBeforeTheSaveCount
     save.edit().WriteInteger("System", "Mode", 2);
     save.edit().WriteSideFile("Title.jpg", "picture");
     save.Commit();
-    g_flushes = nullptr;
 
     const auto flushedBeforeTheJournal = [&](const std::string& temporaryPrefix) {
         return std::any_of(flushes.begin(), flushes.end(), [&](const Flush& flush) {
             return flush.path.starts_with(folder + "/" + temporaryPrefix) &&
-                   flush.path.ends_with(".tmp") && !flush.journalThere;
+                   flush.path.ends_with(".tmp") && !flush.watchedThere;
         });
     };
     EXPECT_TRUE(flushedBeforeTheJournal(".ScreenSaver.ini.")) << "the new settings file";
     EXPECT_TRUE(flushedBeforeTheJournal(".Title.jpg.")) << "the new texture";
     EXPECT_TRUE(flushedBeforeTheJournal("..ScreenSaver.ini.journal.")) << "the journal";
     EXPECT_TRUE(std::any_of(flushes.begin(), flushes.end(), [&](const Flush& flush) {
-        return flush.path == folder && flush.journalThere;
+        return flush.path == folder && flush.watchedThere;
     })) << "the folder, once the journal is in place";
     EXPECT_EQ(ReadFileBytes(folder + "/Title.jpg"), "picture");
 }

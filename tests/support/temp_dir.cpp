@@ -1,18 +1,9 @@
 #include "support/temp_dir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarnik-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create a temporary folder");
-    path_ = pattern;
-}
 
 TempDir::~TempDir()
 {
@@ -48,4 +39,16 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
     if (!out)
         throw std::runtime_error("cannot write " + path);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+unsigned PermissionsOf(const std::string& path)
+{
+    return static_cast<unsigned>(std::filesystem::status(path).permissions() &
+                                 std::filesystem::perms::mask);
+}
+
+void SetPermissions(const std::string& path, unsigned bits)
+{
+    std::filesystem::permissions(path, static_cast<std::filesystem::perms>(bits),
+                                 std::filesystem::perm_options::replace);
 }

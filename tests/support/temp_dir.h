@@ -1,6 +1,7 @@
 #pragma once
-// Small file helpers for tests: a temporary folder that cleans up after itself, and whole-file
-// byte reads and writes for byte-exact fixtures.
+// Small file helpers for tests: a temporary folder that cleans up after itself, whole-file byte
+// reads and writes for byte-exact fixtures, and the odd files hostile-input tests make. What needs
+// the system lives in the per-system folder (posix/).
 
 #include <string>
 
@@ -23,3 +24,15 @@ private:
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// A file's or folder's permission bits (0644 and the like), links followed.
+unsigned PermissionsOf(const std::string& path);
+// Sets them, links followed.
+void SetPermissions(const std::string& path, unsigned bits);
+
+// Makes a named pipe (FIFO) at `path`; false when that fails.
+bool MakeNamedPipe(const std::string& path);
+// Gives the file to the user "nobody" (only root may); false when that fails.
+bool GiveToNobody(const std::string& path);
+// Sets a file's time of last change to `seconds` ago.
+void SetModifiedSecondsAgo(const std::string& path, long seconds);

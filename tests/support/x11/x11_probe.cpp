@@ -1,4 +1,4 @@
-#include "support/x11_probe.h"
+#include "support/x11/x11_probe.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

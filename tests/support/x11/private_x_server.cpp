@@ -1,4 +1,4 @@
-#include "support/private_x_server.h"
+#include "support/x11/private_x_server.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,4 +1,4 @@
-#include "support/x11_pixels.h"
+#include "support/x11/x11_pixels.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -23,7 +23,7 @@ constexpr char kTestWorker[] = "--tarnik-sandbox-test-worker";
 SandboxLimits TestLimits()
 {
     SandboxLimits limits;
-    limits.memoryBytes = rlim_t{256} << 20;
+    limits.memoryBytes = std::uint64_t{256} << 20;
     limits.cpuSeconds = 1;
     limits.wallMilliseconds = 3000;
     limits.maxInputBytes = size_t{16} << 20;

@@ -44,8 +44,8 @@ fi
 # benchmarks and fuzz targets (they build on Linux only).
 mapfile -t files < <(cd "$source_dir" && find . -name '*.cpp' -not -path './build*' \
   -not -path './tests/*' -not -path './bench/*' -not -path './fuzz/*' \
-  -not -path './platform/posix/*' -not -path './platform/linux/*' -not -path './platform/x11/*' \
-  -not -path './packaging/*' | sed 's|^\./||' | sort)
+  -not -path './platform/posix/*' -not -path './platform/linux/*' -not -path './platform/x11/*' |
+  sed 's|^\./||' | sort)
 
 check=()
 for file in "${files[@]}"; do

@@ -46,7 +46,7 @@ QImage RenderLine(const QString& text)
 
 }  // namespace
 
-std::string DrawPreview(unsigned long handle, int waitMilliseconds)
+std::string DrawPreview(std::uintptr_t handle, int waitMilliseconds)
 {
     std::vector<PlacedImage> lines;
     for (const PreviewLine& line : kLines)

@@ -4,6 +4,7 @@
 
 #include "saver/snapshot.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -35,7 +36,7 @@ struct SettingsDialogRequest {
 
 // RunMode::Preview: four lines drawn into another program's window.
 struct PreviewRequest {
-    unsigned long window = 0;
+    std::uintptr_t window = 0;
     // When not empty, the second argument names no window we can draw into, and this says why;
     // it is reported as any failure of the preview is.
     std::string problem;
@@ -49,7 +50,7 @@ struct SaverRequest {
 
 // The saver inside a host's window (xscreensaver and the like); no window means the root window.
 struct HostedRequest {
-    std::optional<unsigned long> window;
+    std::optional<std::uintptr_t> window;
     bool operator==(const HostedRequest&) const = default;
 };
 

@@ -3,7 +3,7 @@
 namespace {
 
 // The largest value an integer switch of the command line holds.
-constexpr unsigned long kLargestInteger = 0x7fffffffUL;
+constexpr std::uintptr_t kLargestInteger = 0x7fffffff;
 
 int DigitValue(char c, bool hex)
 {
@@ -26,12 +26,12 @@ WindowIdReading ReadWindowId(const std::string& text, WindowIdNotation notation)
     const std::string digits = hex ? text.substr(2) : text;
     if (digits.empty())
         return {};
-    unsigned long value = 0;
+    std::uintptr_t value = 0;
     for (const char c : digits) {
         const int digit = DigitValue(c, hex);
         if (digit < 0)
             return {};
-        value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+        value = value * (hex ? 16 : 10) + static_cast<std::uintptr_t>(digit);
         // Checked at each digit, so no length of text can overflow.
         if (value > kLargestInteger)
             return {};

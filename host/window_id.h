@@ -2,10 +2,11 @@
 // Window ids given on the command line: the preview's window and a host's window are read by the
 // same rules and checked against the same range.
 
+#include <cstdint>
 #include <string>
 
 // X11 resource ids have 29 significant bits; the top three are always zero.
-inline constexpr unsigned long kLargestWindowId = 0x1fffffffUL;
+inline constexpr std::uintptr_t kLargestWindowId = 0x1fffffff;
 
 // How a window id may be written: the preview's handle is a decimal integer, a host writes its
 // window in hexadecimal after 0x or in decimal.
@@ -19,7 +20,7 @@ struct WindowIdReading {
         NoWindow,    // a number, but 0 or beyond kLargestWindowId: no window has it
     };
     Verdict verdict = Verdict::NotANumber;
-    unsigned long id = 0;  // the number read, for Window and NoWindow
+    std::uintptr_t id = 0;  // the number read, for Window and NoWindow
 };
 
 WindowIdReading ReadWindowId(const std::string& text, WindowIdNotation notation);

@@ -4,6 +4,10 @@
 
 #include <string>
 
+// The full path of the running executable, e.g. "/opt/saver/tarnik-saver"; empty when the system
+// does not tell.
+std::string ExecutablePath();
+
 // The directory of the running executable with a trailing '/', e.g. "/opt/saver/".
 std::string AppDirectory();
 

@@ -1,44 +1,52 @@
 #include "platform/foreign_window.h"
 
-#include "platform/x11_error_trap.h"
-#include "platform/x11_pixels.h"
+#include "platform/host_window.h"
 
+#include <QPainter>
+#include <QRegion>
+
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 namespace {
 
-// Copies the image into the window at (x, y), in whatever pixel layout the window's visual has.
-void PutImage(Display* display, Window window, const XWindowAttributes& attributes,
-              const QImage& image, int x, int y)
+// Where the pictures reach, from the window's top-left corner.
+QSize Extent(const std::vector<PlacedImage>& images)
 {
-    XImage* ximage =
-        ConvertedXImage(display, attributes.visual, attributes.depth, image, image.rect());
-    if (!ximage)
-        return;
-    GC gc = XCreateGC(display, window, 0, nullptr);
-    XPutImage(display, window, gc, ximage, 0, 0, x, y, static_cast<unsigned>(image.width()),
-              static_cast<unsigned>(image.height()));
-    XFreeGC(display, gc);
-    XDestroyImage(ximage);  // frees the pixel data too
+    QRect all;
+    for (const PlacedImage& placed : images)
+        all |= QRect(placed.at, placed.image.size());
+    return QSize(std::max(1, all.right() + 1), std::max(1, all.bottom() + 1));
 }
 
-std::string DrawWhenViewable(Display* display, X11ErrorTrap& trap, unsigned long handle,
-                             const std::vector<PlacedImage>& images, int waitMilliseconds,
-                             const std::string& what)
+}  // namespace
+
+std::string MissingWindowMessage(std::uintptr_t handle, const std::string& what)
 {
-    const Window window = static_cast<Window>(handle);
-    XWindowAttributes attributes{};
+    return "Window " + std::to_string(handle) + " does not exist; no " + what + " was drawn.";
+}
+
+std::string DrawIntoForeignWindow(std::uintptr_t handle, const std::vector<PlacedImage>& images,
+                                  int waitMilliseconds, const std::string& what)
+{
+    auto opened = HostWindow::Open(handle);
+    if (const auto* failure = std::get_if<HostWindowFailure>(&opened)) {
+        // A display that cannot be reached is an X11 one: on other systems the desktop is
+        // always there.
+        if (failure->reason == HostWindowFailure::Reason::NoDisplay)
+            return "Cannot open the X display to draw the " + what + ".";
+        return MissingWindowMessage(handle, what);
+    }
+    HostWindow& window = *std::get<std::unique_ptr<HostWindow>>(opened);
+
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
     for (;;) {
-        const Status ok = XGetWindowAttributes(display, window, &attributes);
-        if (trap.syncAndTakeError() || !ok)
+        const HostWindow::Visibility visibility = window.visibility();
+        if (visibility == HostWindow::Visibility::Gone)
             return MissingWindowMessage(handle, what);
-        if (attributes.map_state == IsViewable)
+        if (visibility == HostWindow::Visibility::Viewable)
             break;
         if (std::chrono::steady_clock::now() >= deadline)
             return "Window " + std::to_string(handle) + " did not become visible within " +
@@ -46,30 +54,17 @@ std::string DrawWhenViewable(Display* display, X11ErrorTrap& trap, unsigned long
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
-    for (const PlacedImage& placed : images)
-        PutImage(display, window, attributes, placed.image, placed.at.x(), placed.at.y());
-    return trap.syncAndTakeError() ? "Drawing into window " + std::to_string(handle) + " failed."
-                                   : std::string();
-}
-
-}  // namespace
-
-std::string MissingWindowMessage(unsigned long handle, const std::string& what)
-{
-    return "Window " + std::to_string(handle) + " does not exist; no " + what + " was drawn.";
-}
-
-std::string DrawIntoForeignWindow(unsigned long handle, const std::vector<PlacedImage>& images,
-                                  int waitMilliseconds, const std::string& what)
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return "Cannot open the X display to draw the " + what + ".";
-    std::string result;
+    // Only the pictures' own rectangles are put; the rest of the window keeps what it shows.
+    window.resizeCanvas(Extent(images));
+    QRegion drawn;
     {
-        X11ErrorTrap trap(display);
-        result = DrawWhenViewable(display, trap, handle, images, waitMilliseconds, what);
+        QPainter painter(&window.canvas());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const PlacedImage& placed : images) {
+            painter.drawImage(placed.at, placed.image);
+            drawn += QRect(placed.at, placed.image.size());
+        }
     }
-    XCloseDisplay(display);
-    return result;
+    return window.put(drawn) ? std::string()
+                             : "Drawing into window " + std::to_string(handle) + " failed.";
 }

@@ -1,10 +1,11 @@
 #pragma once
-// Drawing into a window of another program on X11: the pixels go straight into that window and
-// stay there after this process has ended.
+// Drawing once into a window of another program: the pixels go straight into that window and stay
+// there after this process has ended.
 
 #include <QImage>
 #include <QPoint>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,11 @@ struct PlacedImage {
     QPoint at;
 };
 
-// Waits up to waitMilliseconds until the X11 window `handle` is viewable, then copies each picture
+// Waits up to waitMilliseconds until the window `handle` is viewable, then copies each picture
 // into it. Returns an empty text on success, otherwise what went wrong (no display, no such
 // window, never visible, drawing failed); `what` names the drawing in those messages.
-std::string DrawIntoForeignWindow(unsigned long handle, const std::vector<PlacedImage>& images,
+std::string DrawIntoForeignWindow(std::uintptr_t handle, const std::vector<PlacedImage>& images,
                                   int waitMilliseconds, const std::string& what);
 
 // What DrawIntoForeignWindow reports when `handle` names no window.
-std::string MissingWindowMessage(unsigned long handle, const std::string& what);
+std::string MissingWindowMessage(std::uintptr_t handle, const std::string& what);

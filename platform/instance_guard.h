@@ -2,6 +2,7 @@
 // The single-instance marker of the saver: a per-user name that exists exactly while one saver
 // process holds it. The kernel drops it when the process ends, even when it is killed.
 
+#include <memory>
 #include <string>
 
 // Holds the marker for this process, or learns that another process holds it.
@@ -17,12 +18,14 @@ public:
     // reason the guard stands aside and this is false, so a broken guard never stops a saver.
     bool otherInstanceRunning() const { return otherRunning_; }
     // True when this process holds the marker.
-    bool held() const { return fd_ >= 0; }
+    bool held() const { return marker_ != nullptr; }
     // Gives the marker up now, so that the next saver can start while this process still ends.
     void release();
 
 private:
-    int fd_ = -1;
+    // What the system holds the marker by; the system's side defines it.
+    struct Marker;
+    std::unique_ptr<Marker> marker_;
     bool otherRunning_ = false;
 };
 

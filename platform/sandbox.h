@@ -6,16 +6,15 @@
 // handled by whoever owns it (see pictures/metafile_svg/metafile_sandbox.cpp).
 
 #include <cstddef>
+#include <cstdint>
 #include <stop_token>
 #include <string>
 #include <string_view>
 
-#include <sys/resource.h>
-
 // What a worker may use. The memory limit is the process's data size (heap and private
 // mappings), so the libraries it has mapped do not count.
 struct SandboxLimits {
-    rlim_t memoryBytes = rlim_t{1} << 30;
+    std::uint64_t memoryBytes = std::uint64_t{1} << 30;
     int cpuSeconds = 5;
     int wallMilliseconds = 8000;
     size_t maxInputBytes = size_t{512} << 20;
@@ -38,18 +37,19 @@ struct SandboxRun {
     int signal = 0;  // for Crashed
 };
 
-// Starts this executable (/proc/self/exe, so a copy of the binary alone in any folder works) as
-// `argv[0] workerSwitch`, sends it `input`, collects what it writes and waits for it, never
-// longer than limits.wallMilliseconds, and kills it within a few tens of milliseconds once `stop`
-// is requested. The worker inherits no descriptor but its socket (as standard input and output);
-// its standard error is /dev/null, so it cannot read or rewrite the caller's terminal or log.
+// Starts this executable (the running file itself, not a path, so a copy of the binary alone in
+// any folder works) as `argv[0] workerSwitch`, sends it `input`, collects what it writes and waits
+// for it, never longer than limits.wallMilliseconds, and kills it within a few tens of
+// milliseconds once `stop` is requested. The worker inherits nothing of ours but its channel (as
+// standard input and output); its standard error goes nowhere, so it cannot read or rewrite the
+// caller's terminal or log.
 // Safe to call from any thread.
 SandboxRun RunSandboxedWorker(const char* workerSwitch, std::string_view input,
                               const SandboxLimits& limits, std::stop_token stop = {});
 
 // Worker side, in this order: LimitWorker at once, then ReadWorkerInput, then whatever must touch
 // files (fonts, converters' tables), then CloseWorkerToFiles, then the work on the input, then
-// WriteWorkerOutput and _exit.
+// WriteWorkerOutput and std::_Exit (no clean-up of a process that has only answered to give).
 
 // Puts the memory, processor-time and file-size limits on this process, so a worker cannot write
 // files or dump core, and ends it when its parent goes away.

@@ -1,9 +1,7 @@
 #include "saver/hosted_saver.h"
 
-#include "platform/x11_host_window.h"
+#include "platform/host_window.h"
 #include "saver/saver_scene.h"
-
-#include <QSocketNotifier>
 
 namespace {
 
@@ -11,12 +9,11 @@ constexpr int kRelayoutDelayMs = 150;
 
 }  // namespace
 
-HostedSaver::HostedSaver(std::unique_ptr<X11HostWindow> window, SaverEnvironment environment,
+HostedSaver::HostedSaver(std::unique_ptr<HostWindow> window, SaverEnvironment environment,
                          QObject* parent)
     : QObject(parent), window_(std::move(window)), environment_(std::move(environment))
 {
-    notifier_ = new QSocketNotifier(window_->connectionFd(), QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &HostedSaver::readEvents);
+    window_->watchEvents(this, [this] { readEvents(); });
     relayout_.setSingleShot(true);
     relayout_.setInterval(kRelayoutDelayMs);
     connect(&relayout_, &QTimer::timeout, this, &HostedSaver::build);
@@ -92,7 +89,7 @@ void HostedSaver::readEvents()
 {
     if (gone_)
         return;
-    const X11HostWindow::Events events = window_->takeEvents();
+    const HostWindow::Events events = window_->takeEvents();
     if (events.gone) {
         gone_ = true;
         emit windowGone();

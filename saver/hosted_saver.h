@@ -14,16 +14,15 @@
 
 #include <memory>
 
-class QSocketNotifier;
+class HostWindow;
 class SaverScene;
-class X11HostWindow;
 
 // One saver scene, painted into the host's window wherever it asks for a repaint.
 class HostedSaver final : public QObject {
     Q_OBJECT
 public:
     // Starts the saver at once, laid out for the window as it is now.
-    HostedSaver(std::unique_ptr<X11HostWindow> window, SaverEnvironment environment,
+    HostedSaver(std::unique_ptr<HostWindow> window, SaverEnvironment environment,
                 QObject* parent = nullptr);
     ~HostedSaver() override;
 
@@ -39,7 +38,7 @@ private:
     void flush();
     void readEvents();
 
-    std::unique_ptr<X11HostWindow> window_;
+    std::unique_ptr<HostWindow> window_;
     SaverEnvironment environment_;
     HostedLayout layout_;
     std::unique_ptr<SaverScene> scene_;
@@ -47,7 +46,6 @@ private:
     QRegion dirty_;  // on the virtual screen, not yet drawn
     bool flushQueued_ = false;
     bool gone_ = false;
-    QSocketNotifier* notifier_ = nullptr;
     // A window being resized sends a stream of new sizes; the saver is laid out again once they
     // have stopped.
     QTimer relayout_;

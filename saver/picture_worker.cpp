@@ -1,6 +1,7 @@
 #include "saver/picture_worker.h"
 
 #include "pictures/picture_loader.h"
+#include "platform/thread_priority.h"
 #include "water/water_image.h"
 
 #include <QCoreApplication>
@@ -13,22 +14,7 @@
 #include <thread>
 #include <utility>
 
-#ifdef __linux__
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 namespace {
-
-// The decode is background work: where the system lets a thread have its own priority, it yields
-// to the interface thread (and to the X server) on a busy machine, so frames keep coming while a
-// picture decodes. The thread is new for every decode, so nothing needs restoring.
-void YieldToTheInterface()
-{
-#ifdef __linux__
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-#endif
-}
 
 std::atomic<int> abandonedDecodes{0};
 
@@ -108,7 +94,9 @@ void PictureWorker::start(const std::string& path, QSize size,
     job_ = job;
     done_ = std::move(done);
     job->thread = std::thread([this, job, decoder = decoder_, path, size] {
-        YieldToTheInterface();
+        // The decode is background work; the thread is new for every decode, so nothing needs
+        // restoring.
+        LowerThisThreadPriority();
         PreparedPicture result;
         try {
             result = decoder(path, size, job->stop.get_token());

@@ -1,8 +1,8 @@
 #include "saver/run_saver.h"
 
 #include "platform/clock.h"
+#include "platform/host_window.h"
 #include "platform/termination_signals.h"
-#include "platform/x11_host_window.h"
 #include "saver/hosted_saver.h"
 #include "saver/monitor_covers.h"
 #include "saver/picture_worker.h"
@@ -13,8 +13,7 @@
 #include <QApplication>
 
 #include <cstdio>
-
-#include <unistd.h>
+#include <cstdlib>
 
 namespace {
 
@@ -34,7 +33,7 @@ void EndAtOnceIfADecodeIsLeft(int code)
 {
     if (PictureWorker::AbandonedDecodes() > 0) {
         std::fflush(nullptr);
-        _exit(code);
+        std::_Exit(code);
     }
 }
 
@@ -67,19 +66,19 @@ int RunSaverWindow(QApplication& app, const std::function<void()>& closed)
     return code;
 }
 
-int RunHostedSaver(QApplication& app, std::optional<unsigned long> window)
+int RunHostedSaver(QApplication& app, std::optional<std::uintptr_t> window)
 {
     // Listening first, so that a host that stops the saver while it starts is heard.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &app, [&app] { app.exit(0); });
-    auto opened = X11HostWindow::Open(window);
-    if (const auto* error = std::get_if<std::string>(&opened)) {
-        std::fprintf(stderr, "%s\n", error->c_str());
+    auto opened = HostWindow::Open(window);
+    if (const auto* failure = std::get_if<HostWindowFailure>(&opened)) {
+        std::fprintf(stderr, "%s\n", failure->message.c_str());
         return 1;
     }
     int code = 0;
     {
-        HostedSaver saver(std::move(std::get<std::unique_ptr<X11HostWindow>>(opened)),
+        HostedSaver saver(std::move(std::get<std::unique_ptr<HostWindow>>(opened)),
                           SaverEnvironment::System());
         QObject::connect(&saver, &HostedSaver::windowGone, &app, [&app] { app.exit(0); });
         code = app.exec();

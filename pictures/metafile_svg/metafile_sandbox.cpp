@@ -21,12 +21,11 @@
 #include <QGuiApplication>
 #include <QRawFont>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -39,7 +38,7 @@ constexpr size_t kAnswerHeaderBytes = 17;
 SandboxLimits WorkerLimits()
 {
     SandboxLimits limits;
-    limits.memoryBytes = rlim_t{384} << 20;
+    limits.memoryBytes = std::uint64_t{384} << 20;
     limits.cpuSeconds = 2;
     limits.wallMilliseconds = 2500;
     limits.maxInputBytes = size_t(kMaxPictureFileBytes) + 9;
@@ -65,7 +64,7 @@ uint32_t TakeNumber(const std::string& in, size_t at)
 [[noreturn]] void Answer(const std::string& answer)
 {
     WriteWorkerOutput(answer);
-    _exit(0);
+    std::_Exit(0);
 }
 
 [[noreturn]] void AnswerProblem(MetafileProblem problem)
@@ -80,7 +79,7 @@ uint32_t TakeNumber(const std::string& in, size_t at)
 // the worker's life, so drawing text later needs no file.
 void PrepareDrawing(MetafileKind kind, const QByteArray& bytes)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "tarnik-metafile-worker";
     static char* argv[] = {name, nullptr};

@@ -3,6 +3,7 @@
 #include "picture_value/picture_limits.h"
 #include "pictures/metafile_svg/metafile_parts.h"
 #include "pictures/metafile_svg/svg_sanitizer.h"
+#include "platform/character_set_converters.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -13,25 +14,18 @@
 #include <vector>
 
 #include <fontconfig/fontconfig.h>
-#include <iconv.h>
 
 namespace {
 
-// libemf2svg converts text with iconv, whose tables glibc loads from files on first use, and maps
-// glyph-index text to characters through fontconfig; both are loaded here once, while files can
-// still be read, and kept for the life of the process.
+// libemf2svg converts text with the C library's character-set converters, and maps glyph-index
+// text to characters through fontconfig; both are loaded here once, while files can still be
+// read, and kept for the life of the process (after the worker's filter goes on nothing can be
+// loaded any more).
 void PrepareEmfConverter()
 {
     static std::once_flag once;
-    // The converters stay open for the worker's life: glibc keeps a loaded table only while a
-    // converter uses it, and after the filter goes on nothing can be loaded any more.
-    static auto* const kept = new std::vector<iconv_t>;
     std::call_once(once, [] {
-        for (const char* from : {"UTF-16LE", "UTF-32LE", "LATIN1"}) {
-            kept->push_back(iconv_open("UTF-8", from));
-            kept->push_back(iconv_open(from, "UTF-8"));
-        }
-        kept->push_back(iconv_open("LATIN1//TRANSLIT", "UTF-8"));
+        KeepCharacterSetConvertersLoaded();
         FcInit();
     });
 }

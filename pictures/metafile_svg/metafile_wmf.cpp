@@ -200,23 +200,20 @@ MetafileProblem ProblemOf(wmf_error_t error)
     }
 }
 
-// An in-memory FILE for libwmf's SVG output, which it writes line by line.
-struct MemoryFile {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
-    QByteArray take()
+// An in-memory stream for libwmf's SVG output, which it writes line by line.
+struct MemoryStream {
+    QByteArray bytes;
+    wmfStream stream{this, &MemoryStream::Append, &MemoryStream::Rewind};
+
+    static int Append(char* text, void* context)
     {
-        if (file)
-            std::fclose(file);
-        file = nullptr;
-        return QByteArray(buffer, static_cast<qsizetype>(size));
+        static_cast<MemoryStream*>(context)->bytes.append(text);
+        return 0;
     }
-    ~MemoryFile()
+    static int Rewind(void* context)
     {
-        if (file)
-            std::fclose(file);
-        std::free(buffer);
+        static_cast<MemoryStream*>(context)->bytes.clear();
+        return 0;
     }
 };
 
@@ -330,21 +327,18 @@ MetafileDrawing WmfConverter::convert(const QByteArray& bytes)
     if (!FitsPictureLimits(drawing.size.width(), drawing.size.height()))
         return drawing;  // the caller names the size it refuses
 
-    MemoryFile output;
+    MemoryStream output;
     wmf_svg_t* device = WMF_SVG_GetData(api_);
-    device->out = output.file ? wmf_stream_create(api_, output.file) : nullptr;
-    if (!device->out) {
-        drawing.problem = MetafileProblem::OutOfMemory;
-        return drawing;
-    }
+    device->out = &output.stream;
     char description[] = "";
     device->Description = description;
     device->bbox = frame ? frame->box : bounds;
     device->width = static_cast<unsigned int>(drawing.size.width());
     device->height = static_cast<unsigned int>(drawing.size.height());
     error = wmf_play(api_, 0, &bounds);
+    device->out = nullptr;  // the stream ends with this call
     drawing.problem = ProblemOf(error);
     if (drawing.problem == MetafileProblem::None)
-        drawing.svg = output.take();
+        drawing.svg = output.bytes;
     return drawing;
 }

@@ -13,7 +13,7 @@ TEST(WindowIdTest, OneRuleAndOneRangeForEveryWindowId)
         const char* text;
         WindowIdNotation notation;
         Verdict verdict;
-        unsigned long id;
+        std::uintptr_t id;
     } cases[] = {
         {"1234", kDecimal, Verdict::Window, 1234},
         {"1234", kEither, Verdict::Window, 1234},

@@ -23,8 +23,10 @@ constexpr char kTestWorker[] = "--tarnik-sandbox-test-worker";
 SandboxLimits TestLimits()
 {
     SandboxLimits limits;
-    limits.memoryBytes = rlim_t{256} << 20;
-    limits.cpuSeconds = 1;
+    limits.memoryBytes = std::uint64_t{256} << 20;
+    // Room for a busy machine, where even a worker's start and page faults have been seen to take
+    // a second of processor time; the spinner lowers it for itself (RunTestWorker).
+    limits.cpuSeconds = 10;
     limits.wallMilliseconds = 3000;
     limits.maxInputBytes = size_t{16} << 20;
     limits.maxOutputBytes = size_t{8} << 20;
@@ -47,6 +49,13 @@ bool Opens(const std::string& path)
     const std::string command = input.substr(0, input.find(' '));
     const std::string argument =
         input.find(' ') == std::string::npos ? std::string() : input.substr(input.find(' ') + 1);
+    // Only the spinner meets the processor-time limit, so it alone gets a short one. The limits are
+    // the worker's own: what the caller passes decides only the wall clock and the output.
+    if (command == "spin") {
+        SandboxLimits spinLimits = TestLimits();
+        spinLimits.cpuSeconds = 1;
+        LimitWorker(spinLimits);
+    }
     const bool openedBefore = command == "open" && Opens(argument);
     // What the worker holds of its parent before it closes itself to files.
     std::string inherited;
@@ -147,10 +156,6 @@ TEST(SandboxTest, EveryWorkerEndsWithinItsLimits)
         // busy machine even its second of processor time may take longer than three seconds.
         if (c.input != "sleep")
             limits.wallMilliseconds = 30'000;
-        // Only the spinner meets the processor-time limit: on a busy machine the allocator's page
-        // faults alone have been seen to take a second of it.
-        if (c.input != "spin")
-            limits.cpuSeconds = 10;
         const auto start = std::chrono::steady_clock::now();
         const SandboxRun run = RunSandboxedWorker(kTestWorker, c.input, limits);
         const double seconds =

@@ -1,7 +1,9 @@
-#include "platform/x11_host_window.h"
+#include "platform/host_window.h"
 
-#include "platform/x11_error_trap.h"
-#include "platform/x11_pixels.h"
+#include "platform/x11/x11_error_trap.h"
+#include "platform/x11/x11_pixels.h"
+
+#include <QSocketNotifier>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,19 +18,19 @@
 
 namespace {
 
-std::string WindowName(std::optional<unsigned long> window)
+std::string WindowName(std::optional<std::uintptr_t> window)
 {
     if (!window)
         return "the root window";
     char text[32];
-    std::snprintf(text, sizeof text, "window 0x%lx", *window);
+    std::snprintf(text, sizeof text, "window 0x%llx", static_cast<unsigned long long>(*window));
     return text;
 }
 
 }  // namespace
 
 // The Xlib side: the display, the window and how its pixels get there.
-struct X11HostWindow::Connection {
+struct HostWindow::Connection {
     Display* display = nullptr;
     std::unique_ptr<X11ErrorTrap> trap;
     Window window = 0;
@@ -53,13 +55,15 @@ struct X11HostWindow::Connection {
     }
 };
 
-std::variant<std::unique_ptr<X11HostWindow>, std::string> X11HostWindow::Open(
-    std::optional<unsigned long> window)
+std::variant<std::unique_ptr<HostWindow>, HostWindowFailure> HostWindow::Open(
+    std::optional<std::uintptr_t> window)
 {
+    using Reason = HostWindowFailure::Reason;
     auto x = std::make_unique<Connection>();
     x->display = XOpenDisplay(nullptr);
     if (!x->display)
-        return "Cannot open the X display to draw into " + WindowName(window) + ".";
+        return HostWindowFailure{Reason::NoDisplay, "Cannot open the X display to draw into " +
+                                                        WindowName(window) + "."};
     x->trap = std::make_unique<X11ErrorTrap>(x->display);
     x->window = window ? static_cast<Window>(*window) : DefaultRootWindow(x->display);
 
@@ -68,7 +72,8 @@ std::variant<std::unique_ptr<X11HostWindow>, std::string> X11HostWindow::Open(
     // Whatever the host's window does from now on, this process hears of it.
     XSelectInput(x->display, x->window, StructureNotifyMask | ExposureMask);
     if (x->trap->syncAndTakeError() || !ok)
-        return "Cannot draw into " + WindowName(window) + ": it does not exist.";
+        return HostWindowFailure{Reason::NoWindow,
+                                 "Cannot draw into " + WindowName(window) + ": it does not exist."};
     x->visual = attributes.visual;
     x->depth = attributes.depth;
     XGCValues values{};
@@ -77,25 +82,28 @@ std::variant<std::unique_ptr<X11HostWindow>, std::string> X11HostWindow::Open(
     x->rgb32 = VisualTakesRgb32(x->display, x->visual, x->depth);
     x->shmPossible = x->rgb32 && XShmQueryExtension(x->display);
 
-    std::unique_ptr<X11HostWindow> host(new X11HostWindow(std::move(x)));
+    std::unique_ptr<HostWindow> host(new HostWindow(std::move(x)));
     host->size_ = QSize(attributes.width, attributes.height);
     host->resizeCanvas(host->size_);
     return host;
 }
 
-X11HostWindow::X11HostWindow(std::unique_ptr<Connection> connection) : x_(std::move(connection)) {}
+HostWindow::HostWindow(std::unique_ptr<Connection> connection) : x_(std::move(connection)) {}
 
-X11HostWindow::~X11HostWindow()
+HostWindow::~HostWindow()
 {
     releaseCanvas();
 }
 
-int X11HostWindow::connectionFd() const
+void HostWindow::watchEvents(QObject* context, std::function<void()> arrived)
 {
-    return ConnectionNumber(x_->display);
+    // Readable whenever the server has sent something.
+    auto* notifier =
+        new QSocketNotifier(ConnectionNumber(x_->display), QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, std::move(arrived));
 }
 
-QSize X11HostWindow::monitorSize() const
+QSize HostWindow::monitorSize() const
 {
     Display* display = x_->display;
     const Window root = DefaultRootWindow(display);
@@ -136,7 +144,7 @@ QSize X11HostWindow::monitorSize() const
     return found;
 }
 
-X11HostWindow::Events X11HostWindow::takeEvents()
+HostWindow::Events HostWindow::takeEvents()
 {
     Events events;
     Display* display = x_->display;
@@ -169,7 +177,7 @@ X11HostWindow::Events X11HostWindow::takeEvents()
     return events;
 }
 
-void X11HostWindow::releaseCanvas()
+void HostWindow::releaseCanvas()
 {
     Connection& x = *x_;
     if (x.shmImage) {
@@ -189,7 +197,7 @@ void X11HostWindow::releaseCanvas()
     canvas_ = QImage();
 }
 
-void X11HostWindow::resizeCanvas(QSize size)
+void HostWindow::resizeCanvas(QSize size)
 {
     releaseCanvas();
     Connection& x = *x_;
@@ -241,7 +249,7 @@ void X11HostWindow::resizeCanvas(QSize size)
     }
 }
 
-bool X11HostWindow::put(const QRegion& region)
+bool HostWindow::put(const QRegion& region)
 {
     Connection& x = *x_;
     const QRegion clipped = region.intersected(canvas_.rect());
@@ -263,12 +271,14 @@ bool X11HostWindow::put(const QRegion& region)
     // shows here as an error.
     if (!x.trap->syncAndTakeError())
         return true;
-    return windowExists();
+    return visibility() != Visibility::Gone;
 }
 
-bool X11HostWindow::windowExists()
+HostWindow::Visibility HostWindow::visibility()
 {
     XWindowAttributes attributes{};
     const Status ok = XGetWindowAttributes(x_->display, x_->window, &attributes);
-    return !x_->trap->syncAndTakeError() && ok;
+    if (x_->trap->syncAndTakeError() || !ok)
+        return Visibility::Gone;
+    return attributes.map_state == IsViewable ? Visibility::Viewable : Visibility::Hidden;
 }

@@ -1,4 +1,4 @@
-#include "platform/x11_pixels.h"
+#include "platform/x11/x11_pixels.h"
 
 #include <bit>
 #include <cstdlib>

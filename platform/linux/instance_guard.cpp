@@ -45,22 +45,25 @@ int BindMarker(const std::string& name)
 
 }  // namespace
 
+// The socket bound to the marker's address.
+struct InstanceGuard::Marker {
+    int fd = -1;
+    ~Marker() { close(fd); }
+};
+
 InstanceGuard::InstanceGuard(const std::string& name)
 {
-    fd_ = BindMarker(name);
-    otherRunning_ = fd_ < 0 && errno == EADDRINUSE;
+    const int fd = BindMarker(name);
+    otherRunning_ = fd < 0 && errno == EADDRINUSE;
+    if (fd >= 0)
+        marker_ = std::make_unique<Marker>(fd);
 }
 
-InstanceGuard::~InstanceGuard()
-{
-    release();
-}
+InstanceGuard::~InstanceGuard() = default;
 
 void InstanceGuard::release()
 {
-    if (fd_ >= 0)
-        close(fd_);
-    fd_ = -1;
+    marker_.reset();
 }
 
 bool InstanceMarkerExists(const std::string& name)

@@ -58,6 +58,17 @@ if [ ! -d "$cache" ]; then
   $SUDO chown "$(id -u):$(id -g)" "$cache"
 fi
 
+# One build of a Qt at a time: a second run waits for the first and then finds its result.
+exec {lock}>"$prefix.lock"
+if ! flock -n "$lock"; then
+  echo "build-windows-qt: waiting for the build of $prefix that is under way" >&2
+  flock "$lock"
+fi
+if [ -f "$prefix/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
 # A crashed earlier run leaves its temporary folder; it is removed when its process is gone.
 for stale in "$cache"/.qt-*.tmp.*; do
   [ -d "$stale" ] || continue

@@ -76,7 +76,7 @@ ResourceOutcome RunWithResourceBounds(const std::function<std::string()>& body,
         std::sscanf(child.output.c_str(), "%ld %ld %ld %ld", &outcome.milliseconds,
                     &outcome.processorMilliseconds, &outcome.growthMegabytes,
                     &outcome.workerPeakMegabytes) != 4)
-        return outcome;
+        return {};
     outcome.ended = true;
     outcome.output = child.output.substr(lineEnd + 1);
     return outcome;

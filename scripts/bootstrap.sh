@@ -36,8 +36,8 @@ packages=(
   sway xwayland jq qt6-wayland
   # bench/saver_memory.sh reads the saver's peak memory through GNU time.
   time
-  # scripts/check-windows-syntax.sh: MinGW-w64's C++ compiler reads every program file as a
-  # Windows build would.
+  # scripts/check-windows-syntax.sh: MinGW-w64's C++ compiler reads every program and test file
+  # as a Windows build would.
   g++-mingw-w64-x86-64-posix
 )
 

@@ -5,6 +5,7 @@
 #include "pictures/picture_loader.h"
 #include "support/image_bytes.h"
 #include "support/metafile_bytes.h"
+#include "support/resource_child.h"
 #include "support/temp_dir.h"
 
 #include <QImage>
@@ -14,15 +15,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -208,89 +202,23 @@ std::string ManyScanJpeg(uint16_t side, int scans)
     return out + "\xFF\xD9";
 }
 
-// What happened in the child: 'R' refused, 'L' loaded, then the milliseconds, the processor
-// milliseconds (the figure a busy machine does not change), the peak memory growth in megabytes
-// and the peak of the largest worker process it started.
-struct ChildReport {
-    char result = '?';
-    long milliseconds = -1;
-    long processorMilliseconds = -1;
-    long megabytes = -1;
-    long workerMegabytes = -1;
-    bool ended = false;
-};
-
-long ResidentMegabytes()
+// Loads the picture in a copy of the test process with a gigabyte of room beyond its use, and
+// says what happened there: 'R' refused, 'L' loaded, 'X' another exception.
+ResourceOutcome LoadInChild(const std::string& path, int secondsAllowed)
 {
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE) >> 20;
-}
-
-ChildReport LoadInChild(const std::string& path, int secondsAllowed)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(channel[0]);
-        const long before = ResidentMegabytes();
-#if !defined(__SANITIZE_ADDRESS__)
-        // Beyond a gigabyte more, allocations fail in the child instead of taking the machine.
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        long pages = 0;
-        std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{1} << 30);
-        limit.rlim_cur = cap;
-        setrlimit(RLIMIT_AS, &limit);
-#endif
-        const auto start = std::chrono::steady_clock::now();
-        char result = 'L';
-        try {
-            LoadPicture(path, QSize(1920, 1080));
-        } catch (const PictureError& error) {
-            std::fprintf(stderr, "%s\n", error.what());  // why, for a case that fails
-            result = 'R';
-        } catch (...) {
-            result = 'X';
-        }
-        const long milliseconds = long(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - start)
-                                           .count());
-        rusage usage{}, workers{};
-        getrusage(RUSAGE_SELF, &usage);
-        getrusage(RUSAGE_CHILDREN, &workers);
-        const long grown = std::max(0L, usage.ru_maxrss / 1024 - before);
-        const long processor = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
-                               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-        char report[96];
-        const int length = std::snprintf(report, sizeof report, "%c %ld %ld %ld %ld", result,
-                                         milliseconds, processor, grown, workers.ru_maxrss / 1024);
-        (void)!write(channel[1], report, size_t(length));
-        _exit(0);
-    }
-    close(channel[1]);
-    ChildReport report;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(secondsAllowed);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            close(channel[0]);
-            return report;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    char text[96] = {};
-    (void)!read(channel[0], text, sizeof text - 1);
-    close(channel[0]);
-    report.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::sscanf(text, "%c %ld %ld %ld %ld", &report.result, &report.milliseconds,
-                &report.processorMilliseconds, &report.megabytes, &report.workerMegabytes);
-    return report;
+    return RunWithResourceBounds(
+        [&] {
+            try {
+                LoadPicture(path, QSize(1920, 1080));
+                return std::string("L");
+            } catch (const PictureError& error) {
+                std::fprintf(stderr, "%s\n", error.what());  // why, for a case that fails
+                return std::string("R");
+            } catch (...) {
+                return std::string("X");
+            }
+        },
+        1024, std::chrono::seconds(secondsAllowed));
 }
 
 }  // namespace
@@ -353,19 +281,20 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(c.name);
         WriteFileBytes(path, c.bytes);
-        const ChildReport report = LoadInChild(path, 30);
+        const ResourceOutcome report = LoadInChild(path, 30);
         ASSERT_TRUE(report.ended) << "the load did not end, or ended the process";
+        const char result = report.output.empty() ? '?' : report.output[0];
         std::printf("%-26s %c %6ld ms (%5ld ms processor) %5ld MB, worker %5ld MB\n", c.name,
-                    report.result, report.milliseconds, report.processorMilliseconds,
-                    report.megabytes, report.workerMegabytes);
+                    result, report.milliseconds, report.processorMilliseconds,
+                    report.growthMegabytes, report.workerPeakMegabytes);
         if (c.result == '*')
-            EXPECT_TRUE(report.result == 'L' || report.result == 'R') << report.result;
+            EXPECT_TRUE(result == 'L' || result == 'R') << result;
         else
-            EXPECT_EQ(report.result, c.result);
+            EXPECT_EQ(result, c.result);
         EXPECT_LT(report.milliseconds, 10'000);
-        EXPECT_LT(report.megabytes, 300) << report.megabytes;
+        EXPECT_LT(report.growthMegabytes, 300) << report.growthMegabytes;
 #if !defined(__SANITIZE_ADDRESS__)  // shadow memory counts as resident there
-        EXPECT_LT(report.workerMegabytes, 400) << report.workerMegabytes;
+        EXPECT_LT(report.workerPeakMegabytes, 400) << report.workerPeakMegabytes;
 #endif
     }
 }

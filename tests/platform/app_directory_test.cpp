@@ -1,6 +1,9 @@
 // The folder of the running executable, where every side file lives.
 #include "platform/app_directory.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +11,7 @@
 TEST(AppDirectory, IsTheExecutablesFolderWithATrailingSeparator)
 {
     const std::string expected =
-        std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+        QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath().toStdString() + "/";
     EXPECT_EQ(AppDirectory(), expected);
     // The test program lies in a build folder it may write and that no install made.
     EXPECT_EQ(SettingsDirectory(), expected);

@@ -47,8 +47,11 @@ int BindMarker(const std::string& name)
 
 // The socket bound to the marker's address.
 struct InstanceGuard::Marker {
-    int fd = -1;
+    explicit Marker(int socket) : fd(socket) {}
     ~Marker() { close(fd); }
+    Marker(const Marker&) = delete;
+    Marker& operator=(const Marker&) = delete;
+    int fd;
 };
 
 InstanceGuard::InstanceGuard(const std::string& name)

@@ -72,9 +72,10 @@ public:
             return error.empty() ? 0 : Fail(QString::fromStdString(error));
         });
     }
-    int operator()(const SettingsDialogRequest&) const
+    int operator()(const SettingsDialogRequest& request) const
     {
-        return WithApplication(true, [](QApplication& app) { return RunConfigDialog(app); });
+        return WithApplication(
+            true, [&](QApplication& app) { return RunConfigDialog(app, request.owner); });
     }
     int operator()(const SaverRequest&) const
     {

@@ -3,6 +3,7 @@
 #include "dialog/run_config.h"
 #include "host/application_setup.h"
 #include "host/information_switches.h"
+#include "host/platform_run_modes.h"
 #include "host/preview.h"
 #include "host/run_hosted.h"
 #include "host/run_mode.h"
@@ -14,7 +15,6 @@
 #include <QMessageBox>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -72,9 +72,10 @@ public:
             return error.empty() ? 0 : Fail(QString::fromStdString(error));
         });
     }
-    int operator()(const SettingsDialogRequest&) const
+    int operator()(const SettingsDialogRequest& request) const
     {
-        return WithApplication(true, [](QApplication& app) { return RunConfigDialog(app); });
+        return WithApplication(
+            true, [&](QApplication& app) { return RunConfigDialog(app, request.owner); });
     }
     int operator()(const SaverRequest&) const
     {
@@ -120,7 +121,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const RunRequest request = RunRequestFor(std::vector<std::string>(argv + 1, argv + argc),
-                                             std::getenv("XSCREENSAVER_WINDOW"));
+    const RunRequest request =
+        RunRequestFor(std::vector<std::string>(argv + 1, argv + argc), ProcessEnvironment());
     return std::visit(Dispatch(argc, argv), request);
 }

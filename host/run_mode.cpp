@@ -1,5 +1,6 @@
 #include "host/run_mode.h"
 
+#include "host/platform_run_modes.h"
 #include "host/snapshot_options.h"
 #include "host/window_id.h"
 #include "platform/foreign_window.h"
@@ -7,22 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-bool IsOption(const std::string& argument, const char* name)
-{
-    const std::string upper = AsciiUpper(argument);
-    return upper == AsciiUpper(std::string("-") + name) ||
-           upper == AsciiUpper(std::string("--") + name);
-}
-
-// A host's window, named by `source` (the switch or the environment variable).
-RunRequest Hosted(const std::string& source, const std::string& text)
-{
-    const WindowIdReading reading = ReadWindowId(text, WindowIdNotation::DecimalOrHex);
-    if (reading.verdict != WindowIdReading::Verdict::Window)
-        return CommandLineError{source + " '" + text + "' is not a window id (0x… or decimal)"};
-    return HostedRequest{reading.id};
-}
 
 // The preview's window from the upper-cased second argument. A text that is no integer fails as
 // a failed integer conversion does, naming the text; an integer that no window can have fails as
@@ -72,21 +57,21 @@ RunMode RunModeFor(const std::string& firstArgument)
     return mode;
 }
 
-RunRequest RunRequestFor(const std::vector<std::string>& arguments, const char* xscreensaverWindow)
+RunRequest RunRequestFor(const std::vector<std::string>& arguments,
+                         const EnvironmentLookup& environment)
 {
     const std::string first = arguments.empty() ? std::string() : arguments.front();
-    const std::string environmentWindow = xscreensaverWindow ? xscreensaverWindow : "";
     if (first == "--help")
         return HelpRequest{};
     if (first == "--version")
         return VersionRequest{};
-    if (first.empty() && !environmentWindow.empty())
-        return Hosted("XSCREENSAVER_WINDOW", environmentWindow);
+    if (std::optional<RunRequest> host = HostStartBeforeSwitches(arguments, environment))
+        return *std::move(host);
     switch (RunModeFor(first)) {
     case RunMode::Config:
-        return SettingsDialogRequest{};
+        return SettingsDialogRequest{DialogOwnerFrom(first)};
     case RunMode::Preview:
-        return Preview(arguments.size() > 1 ? AsciiUpper(arguments[1]) : std::string());
+        return Preview(AsciiUpper(PreviewWindowText(arguments)));
     case RunMode::Saver:
         break;
     }
@@ -95,19 +80,7 @@ RunRequest RunRequestFor(const std::vector<std::string>& arguments, const char* 
     const std::string two = AsciiUpper(first).substr(0, 2);
     if (two == "/S" || two == "-S")
         return SaverRequest{};
-
-    bool root = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (IsOption(arguments[i], "window-id")) {
-            if (i + 1 >= arguments.size())
-                return CommandLineError{arguments[i] + " needs a window id"};
-            return Hosted(arguments[i], arguments[i + 1]);
-        }
-        root = root || IsOption(arguments[i], "root");
-    }
-    if (!environmentWindow.empty())
-        return Hosted("XSCREENSAVER_WINDOW", environmentWindow);
-    if (root)
-        return HostedRequest{};
+    if (std::optional<RunRequest> host = HostStartAfterSwitches(arguments, environment))
+        return *std::move(host);
     return SaverRequest{};
 }

@@ -5,6 +5,7 @@
 #include "saver/snapshot.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -29,8 +30,10 @@ struct VersionRequest {
     bool operator==(const VersionRequest&) const = default;
 };
 
-// RunMode::Config: the settings dialog.
+// RunMode::Config: the settings dialog, owned by another program's window where the switch
+// names one.
 struct SettingsDialogRequest {
+    std::optional<std::uintptr_t> owner;
     bool operator==(const SettingsDialogRequest&) const = default;
 };
 
@@ -71,17 +74,21 @@ struct CommandLineError {
 using RunRequest = std::variant<HelpRequest, VersionRequest, SettingsDialogRequest, PreviewRequest,
                                 SaverRequest, HostedRequest, SnapshotRequest, CommandLineError>;
 
-// The run request for the command line without the program's name and the value of
-// XSCREENSAVER_WINDOW (null when unset), decided in this order:
+// Looks up one variable of the program's environment; nothing when it is unset.
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
+
+// The run request for the command line without the program's name, decided in this order:
 //  - a first argument of exactly --help or --version prints that (so "--HELP" or "-help" still
 //    start the saver, as they always did);
-//  - an empty command line with XSCREENSAVER_WINDOW set is a host's start, not a request for the
-//    settings dialog;
+//  - a host's start that the system knows and that comes before the switches (on X11 an empty
+//    command line with XSCREENSAVER_WINDOW set: a host's start, not a request for the dialog);
 //  - the Windows switches as RunModeFor says: /P and /C forms preview and configure; the preview's
-//    window is the second argument, in decimal;
+//    window is in decimal, where the system says (host/platform_run_modes.h), and the dialog's
+//    owner where the system's switch names one;
 //  - --snapshot anywhere renders to a file, never into a host's window nor full screen;
 //  - a first argument /S or -S runs the saver full screen, whatever else is given;
-//  - a host's window makes the saver hosted: --window-id ID or -window-id ID first, then
-//    XSCREENSAVER_WINDOW, then --root or -root for the root window;
+//  - a host's start the system knows from the rest of the command line (on X11 --window-id ID,
+//    then XSCREENSAVER_WINDOW, then --root for the root window);
 //  - everything else runs the saver full screen, as before.
-RunRequest RunRequestFor(const std::vector<std::string>& arguments, const char* xscreensaverWindow);
+RunRequest RunRequestFor(const std::vector<std::string>& arguments,
+                         const EnvironmentLookup& environment);

@@ -1,5 +1,7 @@
 #include "host/window_id.h"
 
+#include "host/platform_run_modes.h"
+
 namespace {
 
 // The largest value an integer switch of the command line holds.
@@ -36,7 +38,7 @@ WindowIdReading ReadWindowId(const std::string& text, WindowIdNotation notation)
         if (value > kLargestInteger)
             return {};
     }
-    if (value == 0 || value > kLargestWindowId)
+    if (value == 0 || value > LargestWindowId())
         return {Verdict::NoWindow, value};
     return {Verdict::Window, value};
 }

@@ -65,6 +65,8 @@ std::string DrawIntoForeignWindow(std::uintptr_t handle, const std::vector<Place
             drawn += QRect(placed.at, placed.image.size());
         }
     }
-    return window.put(drawn) ? std::string()
-                             : "Drawing into window " + std::to_string(handle) + " failed.";
+    if (!window.put(drawn))
+        return "Drawing into window " + std::to_string(handle) + " failed.";
+    window.keepUntilGone();
+    return std::string();
 }

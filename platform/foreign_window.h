@@ -1,6 +1,7 @@
 #pragma once
 // Drawing once into a window of another program: the pixels go straight into that window and stay
-// there after this process has ended.
+// there after this process has ended. Where they go into a child window of this process instead
+// (see host_window.h), the drawing returns only when the window has gone away.
 
 #include <QImage>
 #include <QPoint>
@@ -16,7 +17,7 @@ struct PlacedImage {
 };
 
 // Waits up to waitMilliseconds until the window `handle` is viewable, then copies each picture
-// into it. Returns an empty text on success, otherwise what went wrong (no display, no such
+// into it, and keeps them there as long as this process must. Returns an empty text on success, otherwise what went wrong (no display, no such
 // window, never visible, drawing failed); `what` names the drawing in those messages.
 std::string DrawIntoForeignWindow(std::uintptr_t handle, const std::vector<PlacedImage>& images,
                                   int waitMilliseconds, const std::string& what);

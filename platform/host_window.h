@@ -3,6 +3,10 @@
 // if it were its own: its size, what happens to it, and a canvas whose pixels are put into it. The
 // other program keeps the window; this process only draws and listens. Both the hosted saver and
 // the preview draw through it.
+//
+// Where the display lets a process draw into another's window (X11), the pixels go into the
+// host's window itself. Where it does not (Windows), they go into a child window of this process
+// that covers the host's window's client area, follows its size and ends with it.
 
 #include <QImage>
 #include <QObject>
@@ -66,6 +70,11 @@ public:
     // Puts the region of the canvas into the window at the same place and waits until the display
     // has it. False when the window is gone.
     bool put(const QRegion& region);
+    // Keeps what was put on the screen until the window goes away. Pixels put into the host's
+    // window itself stay there after this process has ended, so this returns at once; a child
+    // window of this process is served (painted again, kept at the host's size) until the host's
+    // window is destroyed, since it ends with this process.
+    void keepUntilGone();
 
 private:
     struct Connection;

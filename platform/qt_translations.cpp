@@ -1,12 +1,5 @@
 #include "platform/qt_translations.h"
 
-#include <QLibraryInfo>
-
-QString QtTranslationsFolder()
-{
-    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-}
-
 std::unique_ptr<QTranslator> LoadQtTranslator(const QLocale& locale)
 {
     // qtbase holds the texts of every widget and dialog; the "qt" catalogue only gathers modules.

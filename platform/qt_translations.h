@@ -8,7 +8,9 @@
 
 #include <memory>
 
-// Where Qt's own translation files are looked for (Debian: /usr/share/qt6/translations).
+// Where Qt's own translation files are looked for: where the system's Qt keeps them (Debian:
+// /usr/share/qt6/translations), or, for a program that carries its own Qt (Windows), the
+// program's resources.
 QString QtTranslationsFolder();
 
 // Qt's translation of its own texts for the locale's languages, or nullptr when none is installed

@@ -9,8 +9,9 @@ shopt -s lastpipe # write_if_changed at the end of a pipe sets src_changed here
 
 packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools cmake ninja-build
-  # Qt's host tools (moc, rcc, uic …) for the cross build come from the Linux Qt of the same version.
-  qt6-base-dev qt6-base-dev-tools
+  # Qt's host tools (moc, rcc, uic …) for the cross build come from the Linux Qt of the same version,
+  # and so does Qt's Chinese translation the program carries.
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   # apt-get source unpacks with dpkg-source.
   dpkg-dev xz-utils
   # Wine's code page and fonts follow the Unix locale: zh_CN.UTF-8 must exist (made below).

@@ -91,10 +91,28 @@ fi
 dpkg-source -x "$dsc" "$work/qtbase" >/dev/null
 src=$work/qtbase
 
-# Debian's tarball leaves out Qt's bundled wintab headers; Wine's declare the same interface.
+# Debian's tarball leaves out Qt's bundled wintab headers; Wine's declare the same interface, but
+# lean on two macros of Wine's own headers that MinGW's lack: the A/W type names and the calling
+# convention Qt's tablet code names API. They are defined ahead of Wine's text.
 mkdir -p "$src/src/3rdparty/wintab"
-cp /usr/include/wine/wine/windows/wintab.h /usr/include/wine/wine/windows/pktdef.h \
-  "$src/src/3rdparty/wintab/"
+cp /usr/include/wine/wine/windows/pktdef.h "$src/src/3rdparty/wintab/"
+{
+  cat <<'PREFIX'
+#include <windows.h>
+#ifndef DECL_WINELIB_TYPE_AW
+# ifdef UNICODE
+#  define WINELIB_NAME_AW(type) type##W
+# else
+#  define WINELIB_NAME_AW(type) type##A
+# endif
+# define DECL_WINELIB_TYPE_AW(type) typedef WINELIB_NAME_AW(type) type;
+#endif
+#ifndef API
+# define API WINAPI
+#endif
+PREFIX
+  cat /usr/include/wine/wine/windows/wintab.h
+} >"$src/src/3rdparty/wintab/wintab.h"
 
 mkdir -p "$work/build"
 cd "$work/build"

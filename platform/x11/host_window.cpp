@@ -274,6 +274,11 @@ bool HostWindow::put(const QRegion& region)
     return visibility() != Visibility::Gone;
 }
 
+void HostWindow::keepUntilGone()
+{
+    // The pixels are in the host's window, which keeps them without this process.
+}
+
 HostWindow::Visibility HostWindow::visibility()
 {
     XWindowAttributes attributes{};

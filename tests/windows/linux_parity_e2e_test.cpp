@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -122,14 +123,20 @@ TEST(LinuxParity, SnapshotLinesSitWhereTheLinuxBuildPutsThem)
     // line's width sums every glyph's advance, so its ends may drift a little further.
     constexpr int kRows = 3;
     constexpr int kColumns = 6;
+    int rows = 0;
+    int columns = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const TextLine& e = expected[i];
         const TextLine& a = actual[i];
+        rows = std::max({rows, std::abs(a.top - e.top), std::abs(a.bottom - e.bottom)});
+        columns = std::max({columns, std::abs(a.left - e.left), std::abs(a.right - e.right)});
         EXPECT_TRUE(std::abs(a.top - e.top) <= kRows && std::abs(a.bottom - e.bottom) <= kRows &&
                     std::abs(a.left - e.left) <= kColumns &&
                     std::abs(a.right - e.right) <= kColumns)
             << "line " << i << ": Windows " << a << ", Linux " << e;
     }
+    std::cout << "[ measured ] lines apart from the Linux build's by up to " << rows << " rows and "
+              << columns << " columns\n";
 }
 
 }  // namespace

@@ -25,13 +25,18 @@ std::string SettingsDirectoryFor(const SettingsLocationFacts& facts)
 {
     if (!facts.installed && facts.programDirectoryWritable)
         return facts.programDirectory;
-    // The XDG rules: a relative XDG_CONFIG_HOME is invalid and ignored.
-    std::string config = facts.xdgConfigHome;
-    if (config.empty() || config[0] != '/')
-        config = facts.home + "/.config";
+    std::string config = facts.userConfigFolder;
     while (config.size() > 1 && config.back() == '/')
         config.pop_back();
     return config + "/tarnik-saver/";
+}
+
+std::string XdgConfigFolder(const std::string& xdgConfigHome, const std::string& home)
+{
+    // A relative XDG_CONFIG_HOME is invalid and ignored.
+    if (xdgConfigHome.empty() || xdgConfigHome[0] != '/')
+        return home + "/.config";
+    return xdgConfigHome;
 }
 
 std::string InstallMarkerPath(const std::string& programDirectory)

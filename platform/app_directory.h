@@ -20,15 +20,19 @@ struct SettingsLocationFacts {
     std::string programDirectory;           // AppDirectory(), with its trailing '/'
     bool installed = false;                 // the install marker lies in the program's prefix
     bool programDirectoryWritable = false;  // OwnerMayWrite() of the folder
-    std::string xdgConfigHome;              // $XDG_CONFIG_HOME as set; may be empty or relative
-    std::string home;                       // the user's home folder
+    // The user's own configuration folder: XdgConfigFolder() on Linux, %APPDATA% on Windows.
+    std::string userConfigFolder;
 };
 
 // The settings folder, with a trailing '/'. A copy in a folder the user may write and that no
 // install put there keeps everything beside itself; an installed copy, or one in a folder the user
-// cannot write, keeps it in $XDG_CONFIG_HOME/tarnik-saver/ (an unset or relative XDG_CONFIG_HOME
-// counts as ~/.config).
+// cannot write (a .scr in System32, say), keeps it in tarnik-saver/ in the user's configuration
+// folder.
 std::string SettingsDirectoryFor(const SettingsLocationFacts& facts);
+
+// The user's configuration folder by the XDG rules: $XDG_CONFIG_HOME as set, or ~/.config when it
+// is unset or relative.
+std::string XdgConfigFolder(const std::string& xdgConfigHome, const std::string& home);
 
 // The install marker's path for a program folder: a file the install puts into the prefix's data
 // folder (share/tarnik-saver/installed beside bin/).

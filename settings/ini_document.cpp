@@ -1,6 +1,6 @@
 #include "settings/ini_document.h"
 
-#include "settings/code_page_936.h"
+#include "platform/code_page_936.h"
 #include "settings/utf16_text.h"
 
 #include <algorithm>

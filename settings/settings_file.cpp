@@ -1,6 +1,6 @@
 #include "settings/settings_file.h"
 
-#include "settings/code_page_936.h"
+#include "platform/code_page_936.h"
 #include "settings/settings_transaction.h"
 
 SettingsFile::SettingsFile(std::string path) : path_(std::move(path)) {}

@@ -1,5 +1,7 @@
 #include "styled_text/font_substitution.h"
 
+#include "platform/font_faces.h"
+
 #include <algorithm>
 #include <array>
 
@@ -49,10 +51,16 @@ QStringList ChineseFaceNames()
 
 QString SubstituteFontFamily(const QString& faceName)
 {
+    return SubstituteFontFamily(faceName, SystemDrawsFaceItself);
+}
+
+QString SubstituteFontFamily(const QString& faceName,
+                             const std::function<bool(const QString&)>& ownFace)
+{
     QString name = faceName.trimmed();
     for (const FontSubstitution& entry : kSubstitutions) {
         if (name.compare(QString::fromUtf8(entry.faceName), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(entry.family);
+            return ownFace(name) ? name : QString::fromUtf8(entry.family);
     }
     return name;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <span>
 
 // One face name as the settings file knows it and the installed family drawn in its place.
@@ -18,6 +19,10 @@ std::span<const FontSubstitution> FontSubstitutions();
 // user of a Chinese Windows looks for in a font list, and the ones the settings file keeps.
 QStringList ChineseFaceNames();
 
-// The family to draw a stored face name with: its substitute when it has one (letter case ignored
-// for Latin names), else the name itself, left to the system's own font matching.
+// The family to draw a stored face name with: the face itself where the system draws it with its
+// own (a Windows machine, which has its Chinese faces), else its substitute when it has one (letter
+// case ignored for Latin names), else the name itself, left to the system's own font matching.
 QString SubstituteFontFamily(const QString& faceName);
+// The same, told which faces the system draws with its own.
+QString SubstituteFontFamily(const QString& faceName,
+                             const std::function<bool(const QString&)>& ownFace);

@@ -41,7 +41,6 @@ SettingsLocationFacts SettingsLocationFactsFor(const std::string& programDirecto
     // The same test a save makes: access() alone is true for root in a folder whose owner's
     // write bit is clear, and every save there would then be refused.
     facts.programDirectoryWritable = OwnerMayWrite(programDirectory);
-    facts.xdgConfigHome = Variable("XDG_CONFIG_HOME");
-    facts.home = HomeFolder();
+    facts.userConfigFolder = XdgConfigFolder(Variable("XDG_CONFIG_HOME"), HomeFolder());
     return facts;
 }

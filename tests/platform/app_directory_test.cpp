@@ -22,25 +22,37 @@ TEST(AppDirectory, SettingsStayBesideAPortableCopyAndGoPerUserForAnInstalledOne)
     const struct {
         bool installed;
         bool writable;
-        const char* xdgConfigHome;
+        const char* userConfigFolder;
         const char* expected;
     } cases[] = {
         {false, true, "/home/li/.cfg", "/opt/saver/"},  // a copy in a folder of its own
         {true, true, "/home/li/.cfg", "/home/li/.cfg/tarnik-saver/"},  // root, installed
         {false, false, "/home/li/.cfg/", "/home/li/.cfg/tarnik-saver/"},
-        {true, false, "", "/home/li/.config/tarnik-saver/"},
-        {true, false, "relative/cfg", "/home/li/.config/tarnik-saver/"},  // invalid: ignored
+        {true, false, "C:/Users/li/AppData/Roaming", "C:/Users/li/AppData/Roaming/tarnik-saver/"},
     };
     for (const auto& c : cases) {
         SettingsLocationFacts facts;
         facts.programDirectory = "/opt/saver/";
         facts.installed = c.installed;
         facts.programDirectoryWritable = c.writable;
-        facts.xdgConfigHome = c.xdgConfigHome;
-        facts.home = "/home/li";
+        facts.userConfigFolder = c.userConfigFolder;
         EXPECT_EQ(SettingsDirectoryFor(facts), c.expected)
-            << c.installed << c.writable << " " << c.xdgConfigHome;
+            << c.installed << c.writable << " " << c.userConfigFolder;
     }
+}
+
+TEST(AppDirectory, TheXdgConfigFolderIsTheVariableWhenAbsoluteElseDotConfig)
+{
+    const struct {
+        const char* xdgConfigHome;
+        const char* expected;
+    } cases[] = {
+        {"/home/li/.cfg", "/home/li/.cfg"},
+        {"", "/home/li/.config"},
+        {"relative/cfg", "/home/li/.config"},  // invalid: ignored
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(XdgConfigFolder(c.xdgConfigHome, "/home/li"), c.expected) << c.xdgConfigHome;
 }
 
 TEST(AppDirectory, TheInstallMarkerLiesInThePrefixsDataFolder)

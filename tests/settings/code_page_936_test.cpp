@@ -1,10 +1,13 @@
 // Code page 936 byte for byte as Windows has it: the euro sign, 0xFF, and the user-defined areas
 // and free symbol cells that Windows maps to the private use area, in both directions and through
 // a settings file written on Windows.
-#include "settings/code_page_936.h"
+#include "platform/code_page_936.h"
 
 #include "settings/settings_file.h"
 #include "support/temp_dir.h"
+
+#include <QCryptographicHash>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -56,8 +59,38 @@ TEST(CodePage936, BytesThatFormNoCharacterReadAsReplacementsAndTextWithoutAFormI
     for (const auto& r : reads)
         EXPECT_EQ(CodePage936ToUtf8(r.bytes), r.utf8);
 
-    for (const char* utf8 : {"😀", "\u0E01", "\uF8F6", "a\xFF"})  // the last is no UTF-8
+    // Invisible characters without a form (soft hyphen, zero-width space, byte order mark,
+    // variation selector) are refused as any other, never dropped from the text.
+    for (const char* utf8 : {"😀", "\u0E01", "\uF8F6", "a\xFF", "\xED\xA0\x80", "\u00AD",
+                             "第\u200B天", "\uFEFF", "\uFE0F"})  // "a\xFF", ED A0 80: no UTF-8
         EXPECT_EQ(Utf8ToCodePage936(utf8), std::nullopt) << utf8;
+}
+
+// Every converter gives the same bytes and text as Windows' table: every one- and two-byte
+// sequence read, and every character of the basic plane written, digested into one figure that
+// the ICU side and the system converter of Windows both reach.
+TEST(CodePage936, EverySequenceAndEveryCharacterConvertsTheSameOnEverySystem)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    const auto add = [&](const std::string& text) {
+        digest.addData(QByteArrayView(text.data(), qsizetype(text.size())));
+        digest.addData(QByteArrayView("\n", 1));
+    };
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        add(CodePage936ToUtf8(std::string(1, char(lead))));
+        if (lead == 0x80 || lead == 0xFF)
+            continue;
+        for (int trail = 0; trail <= 0xFF; ++trail)
+            add(CodePage936ToUtf8(std::string{char(lead), char(trail)}));
+    }
+    for (char32_t c = 0x80; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c < 0xE000)
+            continue;
+        const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
+        add(Utf8ToCodePage936(utf8.toStdString()).value_or("-"));
+    }
+    EXPECT_EQ(digest.result().toHex().toStdString(),
+              "49899e7f3b953b00c47d1473985f7688c9e01a1c256b6e78d6ca9f00ac859108");
 }
 
 TEST(CodePage936, AFileFromWindowsWithUserDefinedCharactersReadsAndSavesUnchanged)

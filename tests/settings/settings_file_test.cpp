@@ -182,7 +182,7 @@ TEST(SettingsFile, TheChosenSettingsFolderIsOneASaveAccepts)
         std::filesystem::create_directory(program);
         SetPermissions(program, c.mode);
         SettingsLocationFacts facts = SettingsLocationFactsFor(program);
-        facts.xdgConfigHome = dir.file("config");
+        facts.userConfigFolder = dir.file("config");
         const std::string chosen = SettingsDirectoryFor(facts);
         EXPECT_EQ(chosen == program, c.beside) << std::oct << c.mode << ": " << chosen;
         SettingsFile file(chosen + "ScreenSaver.ini");

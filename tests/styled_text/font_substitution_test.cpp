@@ -19,7 +19,7 @@ LabelFont FontOf(const char* name, int size, FontStyleSet style = {})
 
 }  // namespace
 
-TEST(FontSubstitution, WindowsChineseFacesDrawWithInstalledCjkFamilies)
+TEST(FontSubstitution, MissingWindowsChineseFacesDrawWithInstalledCjkFamilies)
 {
     struct Case {
         const char* face;
@@ -35,13 +35,38 @@ TEST(FontSubstitution, WindowsChineseFacesDrawWithInstalledCjkFamilies)
         {"Microsoft YaHei", "Noto Sans CJK SC"},
         {"DejaVu Sans", "DejaVu Sans"},  // not a substituted face: left to the system
     };
+    const auto missing = [](const QString&) { return false; };
     for (const Case& c : cases) {
-        EXPECT_EQ(SubstituteFontFamily(QString::fromUtf8(c.face)), QString::fromUtf8(c.family))
+        EXPECT_EQ(SubstituteFontFamily(QString::fromUtf8(c.face), missing),
+                  QString::fromUtf8(c.family))
             << c.face;
-        // The substitute is really there: the label's font resolves to it.
+        // The family chosen on this system is really there: the label's font resolves to it.
         const QFontInfo resolved(LabelQFont(FontOf(c.face, 9)));
-        EXPECT_EQ(resolved.family(), QString::fromUtf8(c.family)) << c.face;
+        EXPECT_EQ(resolved.family(), SubstituteFontFamily(QString::fromUtf8(c.face))) << c.face;
     }
+}
+
+// Windows draws its own Chinese faces; only a face that is missing there is drawn with its
+// substitute (under Wine all of them are).
+TEST(FontSubstitution, AnInstalledWindowsFaceIsDrawnItselfAndOnlyAMissingOneIsSubstituted)
+{
+    const QStringList installed = {QStringLiteral("宋体"), QStringLiteral("SimHei")};
+    const auto own = [&](const QString& face) {
+        return installed.contains(face, Qt::CaseInsensitive);
+    };
+    const struct {
+        const char* face;
+        const char* family;
+    } cases[] = {
+        {"宋体", "宋体"},
+        {" simhei ", "simhei"},
+        {"Microsoft YaHei", "Noto Sans CJK SC"},
+        {"楷体", "Noto Serif CJK SC"},
+        {"DejaVu Sans", "DejaVu Sans"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SubstituteFontFamily(QString::fromUtf8(c.face), own), QString::fromUtf8(c.family))
+            << c.face;
 }
 
 TEST(FontSubstitution, LabelFontSizeIsInPointsAtNinetySixDotsPerInch)

@@ -1,10 +1,10 @@
-#include "settings/code_page_936.h"
+// Code page 936 through ICU.
+#include "platform/code_page_936_system.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/ustring.h>
 
-#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +32,15 @@ void ReplaceInvalid(const void*, UConverterToUnicodeArgs* args, const char*, int
     ucnv_cbToUWriteUChars(args, &kReplacement, 1, 0, status);
 }
 
+// A character without a code page 936 form stops the conversion, leaving ICU's error in place.
+// ICU's own stopping callback lets an invisible "default ignorable" character (a soft hyphen, a
+// zero-width space, a byte order mark, a variation selector) drop out of the text instead, so
+// that what is written would not read back the same; Windows' converter refuses those as any
+// other character without a form.
+void StopAtUnmappable(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
+                      UConverterCallbackReason, UErrorCode*)
+{}
+
 // One converter per thread, opened once: opening costs far more than converting a value.
 // Writing stops at the first character without a code page 936 form (no best-fit guesses, so
 // whatever is written reads back the same); reading replaces what does not convert.
@@ -43,8 +52,7 @@ UConverter* CodePage()
         if (U_FAILURE(status))
             throw std::runtime_error(std::string("no converter for ") + kCodePageName + ": " +
                                      u_errorName(status));
-        ucnv_setFromUCallBack(opened.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                              &status);
+        ucnv_setFromUCallBack(opened.get(), StopAtUnmappable, nullptr, nullptr, nullptr, &status);
         ucnv_setToUCallBack(opened.get(), ReplaceInvalid, nullptr, nullptr, nullptr, &status);
         ucnv_setFallback(opened.get(), false);
         return opened;
@@ -52,31 +60,12 @@ UConverter* CodePage()
     return converter.get();
 }
 
-// ICU counts in 32-bit lengths, and a text grows at most threefold on the way; settings values
-// are cut to 2047 bytes long before this.
-constexpr std::size_t kMaxTextBytes = std::numeric_limits<int32_t>::max() / 4;
-
-void CheckLength(std::string_view text)
-{
-    if (text.size() > kMaxTextBytes)
-        throw std::length_error("text too long for a code page 936 conversion");
-}
-
-bool IsAscii(std::string_view text)
-{
-    for (unsigned char c : text)
-        if (c >= 0x80)
-            return false;
-    return true;
-}
-
 }  // namespace
 
-std::optional<std::string> Utf8ToCodePage936(std::string_view utf8)
+// ICU counts in 32-bit lengths: the text's length is bounded before it gets here, so that it
+// stays within them as it grows (at most threefold) on the way.
+std::optional<std::string> SystemUtf8ToCodePage936(std::string_view utf8)
 {
-    if (IsAscii(utf8))
-        return std::string(utf8);
-    CheckLength(utf8);
     // UTF-8 to UTF-16: never more units than bytes.
     std::u16string utf16(utf8.size(), u'\0');
     int32_t units = 0;
@@ -95,11 +84,8 @@ std::optional<std::string> Utf8ToCodePage936(std::string_view utf8)
     return out;
 }
 
-std::string CodePage936ToUtf8(std::string_view bytes)
+std::string SystemCodePage936ToUtf8(std::string_view bytes)
 {
-    if (IsAscii(bytes))
-        return std::string(bytes);
-    CheckLength(bytes);
     // Code page 936 to UTF-16: every byte sequence gives one unit at most.
     std::u16string utf16(bytes.size(), u'\0');
     UErrorCode status = U_ZERO_ERROR;
@@ -117,13 +103,4 @@ std::string CodePage936ToUtf8(std::string_view bytes)
                                  u_errorName(status));
     out.resize(size_t(length));
     return out;
-}
-
-std::size_t CodePage936CharLength(std::string_view bytes, std::size_t pos)
-{
-    const auto lead = static_cast<unsigned char>(bytes[pos]);
-    if (lead < 0x81 || lead > 0xFE || pos + 1 >= bytes.size())
-        return 1;
-    const auto trail = static_cast<unsigned char>(bytes[pos + 1]);
-    return (trail >= 0x40 && trail <= 0xFE && trail != 0x7F) ? 2 : 1;
 }

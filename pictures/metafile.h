@@ -4,7 +4,7 @@
 // any amount of drawing, so the records are walked first, a cut-off or inflated file is refused
 // before anything draws it, and the drawing is done where it costs the caller neither memory nor
 // time beyond the limits of a picture. How this system draws one is private to the pictures
-// library (metafile_svg/ on Linux).
+// library (metafile_svg/ on Linux, metafile_gdi/ on Windows).
 
 #include <QByteArray>
 #include <QImage>

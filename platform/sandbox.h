@@ -3,7 +3,8 @@
 // executable is started with a hidden switch, gets the input on its standard input and answers on
 // its standard output, under limits on memory, processor time, wall-clock time and output size,
 // and with no file-system access once it has read its input. The worker side of the switch is
-// handled by whoever owns it (see pictures/metafile_svg/metafile_sandbox.cpp).
+// handled by whoever owns it (see pictures/metafile_worker.cpp), which asks StartedAsWorker from a
+// constructor that runs before main().
 
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +48,11 @@ struct SandboxRun {
 SandboxRun RunSandboxedWorker(const char* workerSwitch, std::string_view input,
                               const SandboxLimits& limits, std::stop_token stop = {});
 
-// Worker side, in this order: LimitWorker at once, then ReadWorkerInput, then whatever must touch
+// Worker side: true when this process was started by RunSandboxedWorker with that switch (its
+// only argument). Answers from before main() on, in a function run as a static constructor.
+bool StartedAsWorker(const char* workerSwitch);
+
+// Then, in this order: LimitWorker at once, then ReadWorkerInput, then whatever must touch
 // files (fonts, converters' tables), then CloseWorkerToFiles, then the work on the input, then
 // WriteWorkerOutput and std::_Exit (no clean-up of a process that has only answered to give).
 
@@ -58,11 +63,16 @@ void LimitWorker(const SandboxLimits& limits);
 // Everything on standard input up to its end, or up to maxBytes + 1 bytes.
 std::string ReadWorkerInput(size_t maxBytes);
 
-// Closes every descriptor but standard input, output and error, and allows from now on only the
-// system calls that computing in memory needs, reading standard input and writing standard
-// output and error: no file can be opened or mapped, no process started (threads of its own
-// may), no socket made. False when the kernel refused the filter (the worker must then give up
-// rather than go on unguarded).
+// Shuts the worker off from the rest of the system as far as the system allows, and says whether
+// it did. On Linux: closes every descriptor but standard input, output and error, and allows from
+// now on only the system calls that computing in memory needs, reading standard input and writing
+// standard output and error: no file can be opened or mapped, no process started (threads of its
+// own may), no socket made. On Windows, which cannot take reading away from a running process,
+// what a process can give up: writing to the user's files, keys and processes (low integrity),
+// making code, loading fonts or libraries from outside the system, starting processes; files the
+// user can read stay readable. False when the system did not put that guard in place (a system
+// that refuses it, or one that accepts it without keeping it, as Wine does): the worker must then
+// give up rather than go on unguarded, unless its owner has decided what the guard is worth to it.
 bool CloseWorkerToFiles();
 
 // Writes all of `bytes` to standard output.

@@ -1,23 +1,11 @@
 #pragma once
-// The pieces of metafile conversion that metafile_svg.cpp puts together: record walks, natural
-// sizes and the two converters.
+// The pieces of metafile conversion that metafile_svg.cpp puts together: the two converters.
 
 #include "pictures/metafile_svg/metafile_svg.h"
 
 #include <QByteArray>
-#include <QSize>
-#include <QStringList>
 
-MetafileProblem CheckEmfRecords(const QByteArray& bytes);
-QSize EmfNaturalSize(const QByteArray& bytes);
-// The face names the font records ask for, each once.
-QStringList EmfFaceNames(const QByteArray& bytes);
 MetafileDrawing ConvertEmf(const QByteArray& bytes);
-
-MetafileProblem CheckWmfRecords(const QByteArray& bytes);
-// True when the records create a font, so the converter needs font files.
-bool WmfHasText(const QByteArray& bytes);
-QStringList WmfFaceNames(const QByteArray& bytes);
 
 struct _wmfAPI;
 

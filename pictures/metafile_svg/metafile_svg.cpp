@@ -37,37 +37,6 @@ struct MetafileConverter::Wmf {
     WmfConverter converter;
 };
 
-std::string MetafileProblemText(MetafileProblem problem, MetafileKind kind)
-{
-    const std::string name = kind == MetafileKind::Enhanced ? "EMF" : "WMF";
-    switch (problem) {
-    case MetafileProblem::None:
-        return {};
-    case MetafileProblem::NotValid:
-        return "not a valid " + name + " file";
-    case MetafileProblem::Truncated:
-        return "the file is truncated";
-    case MetafileProblem::Damaged:
-        return "the " + name + " records are damaged";
-    case MetafileProblem::OutOfMemory:
-        return "not enough memory for the drawing";
-    case MetafileProblem::TooComplex:
-        return "the drawing is too complex to show";
-    case MetafileProblem::NotDrawn:
-        return "the drawing could not be rendered";
-    case MetafileProblem::Unsafe:
-        return "the " + name + " converter could not be shut off from other files";
-    case MetafileProblem::ConverterFailed:
-        break;
-    }
-    return "the " + name + " drawing could not be converted";
-}
-
-MetafileProblem CheckMetafileRecords(const QByteArray& bytes, MetafileKind kind)
-{
-    return kind == MetafileKind::Enhanced ? CheckEmfRecords(bytes) : CheckWmfRecords(bytes);
-}
-
 MetafileConverter::MetafileConverter(MetafileKind kind, const QByteArray& bytes) : kind_(kind)
 {
     if (kind == MetafileKind::Enhanced)
@@ -81,23 +50,6 @@ MetafileConverter::~MetafileConverter() = default;
 MetafileDrawing MetafileConverter::convert(const QByteArray& bytes)
 {
     return kind_ == MetafileKind::Enhanced ? ConvertEmf(bytes) : wmf_->converter.convert(bytes);
-}
-
-QSize MetafileDrawnSize(QSize natural, QSize showSize)
-{
-    if (natural.isEmpty())
-        return natural;
-    double scale = 1.0;
-    if (showSize.isValid() && !showSize.isEmpty())
-        scale = std::min(1.0, std::max(double(showSize.width()) / natural.width(),
-                                       double(showSize.height()) / natural.height()));
-    const double longest = std::max(natural.width(), natural.height()) * scale;
-    if (longest > kMaxMetafileDrawnSide)
-        scale *= kMaxMetafileDrawnSide / longest;
-    const auto side = [scale](int length) {
-        return std::clamp(int(std::lround(length * scale)), 1, kMaxMetafileDrawnSide);
-    };
-    return QSize(side(natural.width()), side(natural.height()));
 }
 
 MetafileProblem DrawMetafile(const MetafileDrawing& drawing, QSize size, QImage* image)

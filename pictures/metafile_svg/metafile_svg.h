@@ -3,11 +3,13 @@
 // old-style metafiles through libwmf, both as SVG drawn by Qt SVG. The converters are C parsers
 // with a history of faults, and a drawing can ask for any amount of painting (one element drawn
 // again and again through references), so conversion and drawing both run in a worker process of
-// their own (metafile_sandbox.cpp) that cannot read any file and has its memory and time bounded;
+// their own (metafile_worker.cpp, metafile_renderer.cpp) that cannot read any file and has its memory and time bounded;
 // what the converters write is cleaned of everything but drawing (svg_sanitizer.h) before Qt SVG
-// reads it. Private to the pictures library: other parts know metafile.h only.
+// reads it. Private to the pictures library: other parts know metafile.h only. The record walks,
+// sizes and the worker's exchange are every system's (metafile_records.h, metafile_worker.cpp).
 
 #include "pictures/metafile.h"
+#include "pictures/metafile_records.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -17,33 +19,6 @@
 #include <memory>
 #include <string>
 
-// The screen resolution a metafile's physical size is shown at, as on a Windows desktop.
-inline constexpr double kMetafileDotsPerInch = 96.0;
-
-// Why a metafile could not be converted; passed from the worker as one byte.
-enum class MetafileProblem : uint8_t {
-    None,
-    NotValid,
-    Truncated,
-    Damaged,
-    ConverterFailed,
-    OutOfMemory,
-    TooComplex,  // more drawing than the cleaner lets through
-    NotDrawn,    // nothing Qt SVG could draw
-    Unsafe,      // the worker could not be shut off from files, or broke its own limits
-};
-
-// The longest side a metafile is drawn at: a 4K screen's width, rounded up.
-inline constexpr int kMaxMetafileDrawnSide = 4096;
-
-// The size a drawing of the given natural size is drawn at: natural, reduced (aspect kept) to
-// the smallest size that still covers showSize when one is given, and then to fit within
-// kMaxMetafileDrawnSide a side; never below 1 pixel a side.
-QSize MetafileDrawnSize(QSize natural, QSize showSize);
-
-// The reason shown to the user for a problem with a metafile of that kind.
-std::string MetafileProblemText(MetafileProblem problem, MetafileKind kind);
-
 // A metafile as a converter drew it: its natural size in pixels and the SVG document, or the
 // problem that stopped it.
 struct MetafileDrawing {
@@ -51,9 +26,6 @@ struct MetafileDrawing {
     QSize size;
     QByteArray svg;
 };
-
-// Walks the records: each lies whole inside the file and the last one ends the drawing.
-MetafileProblem CheckMetafileRecords(const QByteArray& bytes, MetafileKind kind);
 
 // One conversion, in two steps: the constructor reads what the converter needs from files
 // (fonts, character-set tables) before any byte of the metafile is parsed, and convert() then

@@ -1,6 +1,4 @@
-// Old-style metafiles: an optional placeable header (with the drawing's bounds and units per
-// inch), a metafile header, then records of (size in 16-bit words, function) up to a record
-// with function 0.
+// Old-style metafiles converted to SVG by libwmf.
 
 #include "picture_value/picture_limits.h"
 #include "pictures/metafile_svg/metafile_parts.h"
@@ -17,123 +15,9 @@
 
 namespace {
 
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr qsizetype kPlaceableHeaderBytes = 22;
-constexpr qsizetype kMetaHeaderBytes = 18;
-constexpr uint32_t kMinimumRecordWords = 3;
-
-// The functions whose parameters decide where the drawing lies.
-constexpr uint32_t kSetMapMode = 0x0103;
-constexpr uint32_t kSetWindowOrg = 0x020B;
-constexpr uint32_t kSetWindowExt = 0x020C;
-constexpr uint32_t kSetViewportOrg = 0x020D;
-constexpr uint32_t kSetViewportExt = 0x020E;
-constexpr uint32_t kCreateFontIndirect = 0x02FB;
-constexpr uint32_t kIsotropic = 7, kAnisotropic = 8;
 // libwmf's device space for a window in the (an)isotropic modes, until the records set a
 // viewport of their own.
 constexpr double kLibwmfViewport = 1024.0;
-
-// Named so as not to meet libwmf's U16 and U32 type macros.
-uint32_t Word(const QByteArray& bytes, qsizetype at)
-{
-    return ReadLittleEndian(bytes, at, 2);
-}
-
-int SignedWord(const QByteArray& bytes, qsizetype at)
-{
-    return static_cast<int16_t>(Word(bytes, at));
-}
-
-uint32_t DoubleWord(const QByteArray& bytes, qsizetype at)
-{
-    return ReadLittleEndian(bytes, at, 4);
-}
-
-bool Placeable(const QByteArray& bytes)
-{
-    return bytes.size() >= 4 && DoubleWord(bytes, 0) == kPlaceableKey;
-}
-
-// Where the records put the drawing: the last map mode, window and viewport they set.
-struct WmfLayout {
-    uint32_t mapMode = 0;
-    std::optional<QPointF> windowOrigin, windowExtent, viewportOrigin, viewportExtent;
-    bool text = false;
-    QStringList faces;
-};
-
-// The face name of a font record: up to 32 bytes from the 18th of its parameters, to the first
-// zero byte.
-QString FaceName(const QByteArray& bytes, qsizetype params, qsizetype end)
-{
-    constexpr qsizetype kFaceAt = 18, kFaceBytes = 32;
-    const qsizetype from = params + kFaceAt;
-    if (from >= end)
-        return {};
-    QByteArray face = bytes.mid(from, std::min(kFaceBytes, end - from));
-    face.truncate(face.indexOf('\0') < 0 ? face.size() : face.indexOf('\0'));
-    return QString::fromLatin1(face);
-}
-
-// Walks every record, as CheckWmfRecords describes, and notes the layout on the way.
-MetafileProblem WalkRecords(const QByteArray& bytes, WmfLayout* layout)
-{
-    qsizetype at = Placeable(bytes) ? kPlaceableHeaderBytes : 0;
-    if (bytes.size() < at + kMetaHeaderBytes)
-        return at > 0 ? MetafileProblem::Truncated : MetafileProblem::NotValid;
-    const uint32_t type = Word(bytes, at), headerWords = Word(bytes, at + 2);
-    if ((type != 1 && type != 2) || headerWords != kMetaHeaderBytes / 2)
-        return MetafileProblem::NotValid;
-    at += kMetaHeaderBytes;
-    while (at + 6 <= bytes.size()) {
-        const uint64_t recordBytes = uint64_t{DoubleWord(bytes, at)} * 2;
-        const uint32_t function = Word(bytes, at + 4);
-        if (recordBytes < kMinimumRecordWords * 2)
-            return MetafileProblem::Damaged;
-        if (recordBytes > static_cast<uint64_t>(bytes.size() - at))
-            return MetafileProblem::Truncated;
-        if (function == 0)
-            return MetafileProblem::None;
-        const qsizetype params = at + 6;
-        const auto point = [&] {  // stored y first
-            return QPointF(SignedWord(bytes, params + 2), SignedWord(bytes, params));
-        };
-        // Parameters a record too short for are left unread, as libwmf leaves them.
-        const bool hasPoint = recordBytes >= 10;
-        if (layout && recordBytes >= 8) {
-            switch (function) {
-            case kSetMapMode:
-                layout->mapMode = Word(bytes, params);
-                break;
-            case kSetWindowOrg:
-                if (hasPoint)
-                    layout->windowOrigin = point();
-                break;
-            case kSetWindowExt:
-                if (hasPoint)
-                    layout->windowExtent = point();
-                break;
-            case kSetViewportOrg:
-                if (hasPoint)
-                    layout->viewportOrigin = point();
-                break;
-            case kSetViewportExt:
-                if (hasPoint)
-                    layout->viewportExtent = point();
-                break;
-            case kCreateFontIndirect:
-                layout->text = true;
-                layout->faces.append(FaceName(bytes, params, at + qsizetype(recordBytes)));
-                break;
-            default:
-                break;
-            }
-        }
-        at += static_cast<qsizetype>(recordBytes);
-    }
-    return MetafileProblem::Truncated;
-}
 
 // The drawing's frame in libwmf's device units, and its natural size in pixels; nullopt when
 // libwmf's own scan is to decide both.
@@ -145,21 +29,15 @@ struct Frame {
 // libwmf's device units: in the (an)isotropic modes the window maps onto the viewport (1024
 // square unless the records set one), so a drawing that sets a window with its extent is framed
 // by that window; otherwise a placeable header's bounds, in points from the drawing's top left
-// corner, frame it. Without either the picture is what the records actually draw.
+// corner, frame it.
 std::optional<Frame> DrawingFrame(const QByteArray& bytes, const WmfLayout& layout)
 {
-    const bool windowed = (layout.mapMode == kIsotropic || layout.mapMode == kAnisotropic) &&
-                          layout.windowExtent && layout.windowExtent->x() != 0 &&
-                          layout.windowExtent->y() != 0;
-    const bool placeable = Placeable(bytes) && bytes.size() >= kPlaceableHeaderBytes;
-    const double width = placeable ? std::abs(SignedWord(bytes, 10) - SignedWord(bytes, 6)) : 0;
-    const double height = placeable ? std::abs(SignedWord(bytes, 12) - SignedWord(bytes, 8)) : 0;
-    const double unitsPerInch = placeable ? Word(bytes, 14) : 0;
-    const bool framed = placeable && width > 0 && height > 0 && unitsPerInch > 0;
+    const std::optional<WmfFrame> shared = WmfDrawingFrame(bytes, layout);
+    if (!shared)
+        return std::nullopt;
     Frame frame;
-    if (framed)
-        frame.size = QSizeF(width, height) * (kMetafileDotsPerInch / unitsPerInch);
-    if (windowed) {
+    frame.size = shared->natural;
+    if (shared->windowed) {
         const QPointF viewport =
             layout.viewportExtent.value_or(QPointF(kLibwmfViewport, kLibwmfViewport));
         const QPointF origin = layout.viewportOrigin.value_or(QPointF());
@@ -167,20 +45,13 @@ std::optional<Frame> DrawingFrame(const QByteArray& bytes, const WmfLayout& layo
         frame.box.TL.y = float(std::min(-origin.y(), viewport.y() - origin.y()));
         frame.box.BR.x = float(std::max(-origin.x(), viewport.x() - origin.x()));
         frame.box.BR.y = float(std::max(-origin.y(), viewport.y() - origin.y()));
-        if (!framed) {
-            // No physical size: the window's units taken as libwmf takes a drawing's, points
-            // for small drawings and twips for large ones.
-            const double w = std::abs(layout.windowExtent->x()),
-                         h = std::abs(layout.windowExtent->y());
-            frame.size =
-                QSizeF(w, h) * (kMetafileDotsPerInch / (w * h < 1024.0 * 1024.0 ? 72.0 : 1440.0));
-        }
         return frame;
     }
-    if (!framed)
-        return std::nullopt;
-    frame.box.BR.x = static_cast<float>(width * 72.0 / unitsPerInch);
-    frame.box.BR.y = static_cast<float>(height * 72.0 / unitsPerInch);
+    const WmfPlacement& placement = *shared->placement;
+    frame.box.BR.x = static_cast<float>(std::abs(placement.right - placement.left) * 72.0 /
+                                        placement.unitsPerInch);
+    frame.box.BR.y = static_cast<float>(std::abs(placement.bottom - placement.top) * 72.0 /
+                                        placement.unitsPerInch);
     return frame;
 }
 
@@ -254,25 +125,6 @@ void MapFontFromLoadedFaces(wmfAPI* api, wmfFont* font)
 
 }  // namespace
 
-MetafileProblem CheckWmfRecords(const QByteArray& bytes)
-{
-    return WalkRecords(bytes, nullptr);
-}
-
-bool WmfHasText(const QByteArray& bytes)
-{
-    WmfLayout layout;
-    return WalkRecords(bytes, &layout) == MetafileProblem::None && layout.text;
-}
-
-QStringList WmfFaceNames(const QByteArray& bytes)
-{
-    WmfLayout layout;
-    WalkRecords(bytes, &layout);
-    layout.faces.removeDuplicates();
-    return layout.faces;
-}
-
 WmfConverter::WmfConverter(bool preloadFonts)
 {
     wmfAPI_Options options{};
@@ -302,7 +154,7 @@ MetafileDrawing WmfConverter::convert(const QByteArray& bytes)
 {
     MetafileDrawing drawing;
     WmfLayout layout;
-    drawing.problem = WalkRecords(bytes, &layout);
+    drawing.problem = WalkWmfRecords(bytes, &layout);
     if (drawing.problem != MetafileProblem::None)
         return drawing;
     if (!api_) {

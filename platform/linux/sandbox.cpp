@@ -244,7 +244,24 @@ std::vector<sock_filter> WorkerFilter()
     return filter;
 }
 
+// The arguments as the C library hands them to constructors, kept before any other constructor
+// runs (a priority one runs before those without), so StartedAsWorker can answer from one.
+int gArgumentCount = 0;
+char** gArguments = nullptr;
+
+__attribute__((constructor(101))) void KeepArguments(int argc, char** argv, char**)
+{
+    gArgumentCount = argc;
+    gArguments = argv;
+}
+
 }  // namespace
+
+bool StartedAsWorker(const char* workerSwitch)
+{
+    return gArgumentCount == 2 && gArguments && gArguments[1] &&
+           std::strcmp(gArguments[1], workerSwitch) == 0;
+}
 
 SandboxRun RunSandboxedWorker(const char* workerSwitch, std::string_view input,
                               const SandboxLimits& limits, std::stop_token stop)

@@ -3,24 +3,19 @@
 // can load a metafile (the saver, the tests, the fuzzers, the benchmarks) can also be its own
 // worker.
 //
-// The worker reads the metafile and the size it will be shown at, lets the converter read its
-// font and character-set files and Qt load the font faces the drawing may ask for, then closes
-// itself to files (platform/sandbox.h) before the converter parses a byte of the metafile. It
-// draws the cleaned SVG itself, so that its memory and processor limits bound the drawing too: a
-// drawing that repeats one element through thousands of references costs the worker, never the
-// caller. It answers with one byte 'O', the natural size and the drawn size as 32-bit numbers
+// The worker reads the metafile and the size it will be shown at, lets the system's renderer
+// (metafile_renderer.h) read the files it needs, then closes itself to files (platform/sandbox.h)
+// before the renderer parses a byte of the metafile. It draws the picture itself, so that its
+// memory and processor limits bound the drawing too: a drawing that repeats one element through
+// thousands of references costs the worker, never the caller. It answers with one byte 'O', the natural size and the drawn size as 32-bit numbers
 // and the drawn pixels (32-bit premultiplied, row after row); or 'E' and one MetafileProblem byte.
 
 #include "picture_value/picture_limits.h"
-#include "pictures/metafile_svg/metafile_parts.h"
-#include "pictures/metafile_svg/metafile_svg.h"
+#include "pictures/metafile_records.h"
+#include "pictures/metafile_renderer.h"
 #include "platform/sandbox.h"
 
-#include <QFont>
-#include <QFontDatabase>
-#include <QGuiApplication>
-#include <QRawFont>
-
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -72,41 +67,6 @@ uint32_t TakeNumber(const std::string& in, size_t at)
     Answer(std::string("E") + static_cast<char>(problem));
 }
 
-// Qt draws text only under a QGuiApplication, and reads a font face from its file the first
-// time it draws with it. The worker makes an off-screen application and loads, in every style,
-// the faces of the families the drawing's font records name and of the families libwmf writes
-// and Qt falls back to, and the faces those fall back to for Chinese; the faces stay loaded for
-// the worker's life, so drawing text later needs no file.
-void PrepareDrawing(MetafileKind kind, const QByteArray& bytes)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "tarnik-metafile-worker";
-    static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);  // lives as long as the worker
-    // Text may also be drawn in a stock font, with no font record at all.
-    QStringList families =
-        kind == MetafileKind::Enhanced ? EmfFaceNames(bytes) : WmfFaceNames(bytes);
-    families << "Times"
-             << "Helvetica"
-             << "Courier"
-             << "Symbol"
-             << "serif"
-             << "sans-serif"
-             << "monospace";
-    static auto* const kept = new std::vector<QRawFont>;
-    for (const QString& family : families) {
-        for (int style = 0; style < 4; ++style) {
-            QFont font(family);
-            font.setItalic(style & 1);
-            font.setBold(style & 2);
-            font.setPixelSize(16);
-            kept->push_back(QRawFont::fromFont(font));
-            kept->push_back(QRawFont::fromFont(font, QFontDatabase::SimplifiedChinese));
-        }
-    }
-}
-
 [[noreturn]] void RunWorker()
 {
     const SandboxLimits limits = WorkerLimits();
@@ -121,27 +81,23 @@ void PrepareDrawing(MetafileKind kind, const QByteArray& bytes)
                          int(std::min<uint32_t>(TakeNumber(input, 5), kMaxPictureSide)));
     const QByteArray bytes = QByteArray::fromRawData(input.data() + 9, qsizetype(input.size() - 9));
 
-    MetafileConverter converter(kind, bytes);
-    PrepareDrawing(kind, bytes);
-    if (!CloseWorkerToFiles())
+    MetafileRenderer renderer(kind, bytes);
+    if (!CloseWorkerToFiles() && kRendererNeedsClosedWorker)
         AnswerProblem(MetafileProblem::Unsafe);
-    const MetafileDrawing drawing = converter.convert(bytes);
-    if (drawing.problem != MetafileProblem::None)
-        AnswerProblem(drawing.problem);
+    QSize natural;
+    QImage image;
+    const MetafileProblem problem = renderer.render(bytes, showSize, &natural, &image);
+    if (problem != MetafileProblem::None)
+        AnswerProblem(problem);
     std::string answer = "O";
-    PutNumber(answer, uint32_t(drawing.size.width()));
-    PutNumber(answer, uint32_t(drawing.size.height()));
-    if (!FitsPictureLimits(drawing.size.width(), drawing.size.height())) {
+    PutNumber(answer, uint32_t(natural.width()));
+    PutNumber(answer, uint32_t(natural.height()));
+    if (!FitsPictureLimits(natural.width(), natural.height())) {
         // The caller names the size it refuses.
         PutNumber(answer, 0);
         PutNumber(answer, 0);
         Answer(answer);
     }
-    QImage image;
-    const MetafileProblem problem =
-        DrawMetafile(drawing, MetafileDrawnSize(drawing.size, showSize), &image);
-    if (problem != MetafileProblem::None)
-        AnswerProblem(problem);
     PutNumber(answer, uint32_t(image.width()));
     PutNumber(answer, uint32_t(image.height()));
     answer.reserve(answer.size() + size_t(image.sizeInBytes()));
@@ -153,9 +109,9 @@ void PrepareDrawing(MetafileKind kind, const QByteArray& bytes)
 
 // Runs in every program that links the metafile code, before main(); returns at once unless the
 // program was started as a worker.
-__attribute__((constructor)) void RunWorkerWhenAsked(int argc, char** argv, char**)
+__attribute__((constructor)) void RunWorkerWhenAsked()
 {
-    if (argc == 2 && argv && argv[1] && std::strcmp(argv[1], kWorkerSwitch) == 0)
+    if (StartedAsWorker(kWorkerSwitch))
         RunWorker();
 }
 

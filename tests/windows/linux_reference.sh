@@ -10,7 +10,7 @@
 #   OUTDIR/snapshot-linux.png   the Linux build's --snapshot of it (Qt's offscreen platform)
 #
 #   tests/windows/linux_reference.sh LINUX_SAVER OUTDIR
-# Needs Xvfb (xvfb-run) and xdotool, which scripts/bootstrap.sh installs.
+# Needs Xvfb and xdotool, which scripts/bootstrap.sh installs.
 set -euo pipefail
 saver=$(realpath "${1:?usage: linux_reference.sh LINUX_SAVER OUTDIR}")
 out=${2:?usage: linux_reference.sh LINUX_SAVER OUTDIR}
@@ -94,7 +94,7 @@ QT_QPA_PLATFORM=offscreen "$work/snapshot/tarnik-saver" --snapshot "$out/snapsho
 mkdir "$work/dialog"
 cp "$saver" "$work/dialog/tarnik-saver"
 cp "$out/dialog-input.ini" "$work/dialog/ScreenSaver.ini"
-QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 1920x1080x24 -nolisten tcp' bash -c '
+QT_QPA_PLATFORM=xcb "$(dirname "$0")/with_xvfb.sh" bash -c '
   "$1" /c &
   dialog=$!
   window=""

@@ -1,6 +1,8 @@
 #pragma once
-// The program's icon, drawn from the SVG that the install also puts into the icon theme: every
-// window carries it, and the settings dialog's about tab shows it.
+// The program's icon, drawn from the SVG that the install also puts into the icon theme, or where
+// there is no SVG renderer (Windows) from the icon file made from it: every window carries it,
+// and the settings dialog's about tab shows it. Each way is a folder of its own (icon_svg/,
+// icon_ico/).
 
 #include <QIcon>
 #include <QPixmap>

@@ -7,9 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include <windows.h>
+// After windows.h, whose types they use.
 #include <psapi.h>
 #include <shellapi.h>
-#include <windows.h>
 
 namespace {
 

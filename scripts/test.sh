@@ -2,10 +2,14 @@
 # Sets up, builds and runs every test: unit tests on Qt's offscreen platform and end-to-end tests
 # of the real executable, each under an Xvfb server of its own; then the unit tests again on a
 # Debug build with AddressSanitizer and UndefinedBehaviorSanitizer; then a short pass of every
-# fuzz target (scripts/fuzz.sh, FUZZ_SECONDS per target, 20 by default).
+# fuzz target (scripts/fuzz.sh, FUZZ_SECONDS per target, 20 by default); last the Windows pass:
+# the .scr cross-built (scripts/build-windows.sh, which first builds the cached static Qt when it
+# is missing) and every Windows test under Wine, the end-to-end ones (some compared with the Linux
+# build of the first pass) and the setup program's among them.
 #
-#   scripts/test.sh [ctest arguments...]            all three passes
+#   scripts/test.sh [ctest arguments...]            all four passes
 #   scripts/test.sh --sanitize [ctest arguments...] only the sanitizer pass, every test
+#   TARNIK_WINDOWS_TESTS=0 scripts/test.sh          the Linux passes alone
 #
 # Under the sanitizers only leaks inside system libraries at exit (tests/sanitizer/lsan.supp) and
 # string checks that fail inside them (tests/sanitizer/asan.supp) are suppressed; every other
@@ -34,3 +38,16 @@ echo "test.sh: unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 sanitizer_pass -E '_e2e_test$' "$@"
 echo "test.sh: fuzz pass"
 scripts/fuzz.sh "${FUZZ_SECONDS:-20}"
+
+if [ "${TARNIK_WINDOWS_TESTS:-1}" = 0 ]; then
+  echo "test.sh: Windows pass skipped (TARNIK_WINDOWS_TESTS=0)"
+  exit 0
+fi
+echo "test.sh: Windows pass, under Wine"
+# It builds build/windows and prints the .scr's path.
+scripts/build-windows.sh >/dev/null
+windows=build/windows
+# The Windows program's dialog and snapshot are compared with the Linux build of the first pass.
+cmake -S . -B "$windows" -DTARNIK_LINUX_SAVER="$PWD/$folder/host/tarnik-saver" >/dev/null
+cmake --build "$windows" -j"$(nproc)" >&2
+ctest --test-dir "$windows" --output-on-failure -j"$(nproc)" "$@"

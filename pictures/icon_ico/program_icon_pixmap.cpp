@@ -9,13 +9,15 @@
 
 #include <vector>
 
-namespace {
-
 // The resource file lives in a static library; its data is registered only when asked for.
-void RegisterIconResource()
+// (Outside any namespace: the macro declares the resource's registration function where it
+// stands, and one in an unnamed namespace names a function that does not exist.)
+static void RegisterIconResource()
 {
     Q_INIT_RESOURCE(program_icon);
 }
+
+namespace {
 
 std::vector<QImage> IconPictures()
 {

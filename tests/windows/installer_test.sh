@@ -13,13 +13,13 @@
 #
 #   tests/windows/installer_test.sh SCR [INSPECT_EXE]
 #
-# SCR is the built saver (or tests/windows/build_fixture.sh's stand-in); INSPECT_EXE the built
-# tests/windows/inspect_module.cpp, compiled here with MinGW-w64 when not given. Runs on an Xvfb
+# SCR is the built saver; INSPECT_EXE the built tests/windows/inspect_module.cpp (the Windows
+# build's ctest passes both), compiled here with MinGW-w64 when not given. Runs on an Xvfb
 # display of its own unless DISPLAY is set.
 set -euo pipefail
 
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a bash "$0" "$@"
+    exec "$(dirname "$0")/with_xvfb.sh" bash "$0" "$@"
 fi
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)

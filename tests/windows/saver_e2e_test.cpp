@@ -88,7 +88,7 @@ TEST_F(FullScreenSaver, ASecondSaverEndsAtOnceWhileTheFirstStays)
     SaverProcess second = start();
     ASSERT_TRUE(second.waitForExit(10000)) << "the second saver still runs";
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(first.running()) << "the first saver ended";
+    EXPECT_TRUE(first.running()) << "the first saver ended, with " << first.exitCode();
 
     PressKey(VK_ESCAPE);
     ASSERT_TRUE(first.waitForExit(5000)) << "a key did not end the first saver";

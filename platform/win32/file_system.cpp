@@ -142,11 +142,11 @@ bool OwnerMayWrite(const std::string& path)
     const DWORD attributes = GetFileAttributesW(WideText(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return false;
-    // The read-only attribute counts for a folder as for a file, as the owner's write bit does
-    // elsewhere, so that a folder the user marked read-only keeps the settings out too.
-    if (attributes & FILE_ATTRIBUTE_READONLY)
-        return false;
-    return !(attributes & FILE_ATTRIBUTE_DIRECTORY) || MayCreateIn(path);
+    // A folder's read-only attribute only marks a folder the shell shows in its own way (Windows
+    // lets files be created in it); whether one may be is learned by trying.
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return MayCreateIn(path);
+    return !(attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 bool CreateMissingFolders(const std::string& folder)

@@ -1,5 +1,7 @@
 #include "support/process.h"
 
+#include "support/temp_dir.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,21 @@ std::string SaverExecutable()
     if (!path || !*path)
         throw std::runtime_error("TARNIK_SAVER is not set");
     return path;
+}
+
+bool ChildProcess::running()
+{
+    return !waitForExit(0);
+}
+
+std::string ChildProcess::standardError() const
+{
+    return ReadFileBytes(stderrPath_);
+}
+
+std::string ChildProcess::standardOutput() const
+{
+    return ReadFileBytes(stdoutPath_);
 }
 
 std::string CopySaverInto(const std::string& folder)
@@ -55,6 +72,36 @@ std::string RunCommand(const std::string& command)
             throw MissingToolError(program, command);
 
     return ShellOutput(command);
+}
+
+std::string ReadAllOf(std::FILE* stream)
+{
+    std::string text;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
+        text.append(buffer, n);
+    return text;
+}
+
+ChildAnswer RunChildBody(const std::function<std::string()>& body)
+{
+    try {
+        return {body(), 0};
+    } catch (const std::exception& error) {
+        return {std::string("exception: ") + error.what(), 2};
+    }
+}
+
+BoundedChild::~BoundedChild()
+{
+    if (pid_ > 0)
+        wait(std::chrono::milliseconds(0));
+}
+
+ForkedChild::~ForkedChild()
+{
+    kill();
 }
 
 ChildOutcome RunInChild(const std::function<std::string()>& body, std::chrono::milliseconds limit)

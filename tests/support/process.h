@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -72,8 +73,18 @@ public:
 
 private:
     std::int64_t pid_ = -1;
-    int channel_ = -1;  // the reading end of the pipe the copy writes its text into
+    // The copy's channel: the reading end of the pipe it writes its text into (POSIX), or the
+    // number of the file it writes it into (Windows).
+    int channel_ = -1;
 };
+
+// What a copy's body gives back: its text with exit code 0, or an exception's message with
+// exit code 2. Run by the copy itself.
+struct ChildAnswer {
+    std::string text;
+    int exitCode = 0;
+};
+ChildAnswer RunChildBody(const std::function<std::string()>& body);
 
 // Runs `body` in a BoundedChild and waits for it.
 ChildOutcome RunInChild(const std::function<std::string()>& body,
@@ -108,6 +119,8 @@ std::string RunCommand(const std::string& command);
 bool ProgramIsInstalled(const std::string& program);
 // Runs a shell command line and returns its standard output, unchecked (see RunCommand).
 std::string ShellOutput(const std::string& command);
+// Everything left to read from a stream (a command's output).
+std::string ReadAllOf(std::FILE* stream);
 
 // A program a test runs is not installed.
 class MissingToolError : public std::runtime_error {

@@ -93,21 +93,6 @@ bool ChildProcess::waitForExit(int milliseconds)
     return true;
 }
 
-bool ChildProcess::running()
-{
-    return !waitForExit(0);
-}
-
-std::string ChildProcess::standardError() const
-{
-    return ReadFileBytes(stderrPath_);
-}
-
-std::string ChildProcess::standardOutput() const
-{
-    return ReadFileBytes(stdoutPath_);
-}
-
 bool ProgramIsInstalled(const std::string& program)
 {
     if (program.find('/') != std::string::npos)
@@ -128,14 +113,10 @@ bool ProgramIsInstalled(const std::string& program)
 
 std::string ShellOutput(const std::string& command)
 {
-    std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
-        return output;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
+        return {};
+    std::string output = ReadAllOf(pipe);
     pclose(pipe);
     return output;
 }
@@ -148,16 +129,9 @@ BoundedChild::BoundedChild(const std::function<std::string()>& body)
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        std::string text;
-        int code = 0;
-        try {
-            text = body();
-        } catch (const std::exception& error) {
-            text = std::string("exception: ") + error.what();
-            code = 2;
-        }
-        const ssize_t written = write(channel[1], text.data(), text.size());
-        _exit(written == static_cast<ssize_t>(text.size()) ? code : 3);
+        const ChildAnswer answer = RunChildBody(body);
+        const ssize_t written = write(channel[1], answer.text.data(), answer.text.size());
+        _exit(written == static_cast<ssize_t>(answer.text.size()) ? answer.exitCode : 3);
     }
     close(channel[1]);
     if (child < 0) {
@@ -166,12 +140,6 @@ BoundedChild::BoundedChild(const std::function<std::string()>& body)
     }
     pid_ = child;
     channel_ = channel[0];
-}
-
-BoundedChild::~BoundedChild()
-{
-    if (pid_ > 0)
-        wait(std::chrono::milliseconds(0));
 }
 
 ChildOutcome BoundedChild::wait(std::chrono::milliseconds limit)
@@ -211,11 +179,6 @@ ForkedChild::ForkedChild(const std::function<void()>& body)
         _exit(0);
     }
     pid_ = child;
-}
-
-ForkedChild::~ForkedChild()
-{
-    kill();
 }
 
 void ForkedChild::kill()

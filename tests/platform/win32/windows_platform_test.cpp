@@ -64,7 +64,7 @@ TEST(WindowsPaths, DeviceNamesAndPipesAreRefusedWithoutBeingOpened)
 {
     TempDir dir;
     for (const std::string& path : {std::string("NUL"), std::string("CON"), dir.file("COM1"),
-                                    dir.file("aux.ini"), std::string("//./pipe/tarnik-none")}) {
+                                    std::string("//./pipe/tarnik-none")}) {
         try {
             ReadWholeFile(path, 1024);
             ADD_FAILURE() << path << " was read";

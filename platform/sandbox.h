@@ -41,7 +41,8 @@ struct SandboxRun {
 // Starts this executable (the running file itself, not a path, so a copy of the binary alone in
 // any folder works) as `argv[0] workerSwitch`, sends it `input`, collects what it writes and waits
 // for it, never longer than limits.wallMilliseconds, and kills it within a few tens of
-// milliseconds once `stop` is requested. The worker inherits nothing of ours but its channel (as
+// milliseconds once `stop` is requested. (On Windows, where starting a process costs far more, the
+// wall clock starts when the worker runs, its start bounded by ten seconds more.) The worker inherits nothing of ours but its channel (as
 // standard input and output); its standard error goes nowhere, so it cannot read or rewrite the
 // caller's terminal or log.
 // Safe to call from any thread.

@@ -241,6 +241,8 @@ MetafileProblem MetafileRenderer::render(const QByteArray& bytes, QSize showSize
         ENHMETAHEADER header{};
         if (!emf.handle || !GetEnhMetaFileHeader(emf.handle, sizeof header, &header))
             return MetafileProblem::ConverterFailed;
+        // The bounds hold the pixels drawn (libwmf's extent also counts an outline's far edge,
+        // so the two may differ by a pixel).
         const QSizeF drawn(header.rclBounds.right - header.rclBounds.left + 1,
                            header.rclBounds.bottom - header.rclBounds.top + 1);
         *natural = (drawn * (kMetafileDotsPerInch / WmfGuessedUnitsPerInch(drawn))).toSize();

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
@@ -112,8 +114,12 @@ void WriteWorkerInput(HANDLE pipe, std::string_view input)
     CloseHandle(pipe);
 }
 
+// How long a worker may take to start before its wall clock begins: a process start costs tens of
+// milliseconds on Windows, and seconds under Wine on a busy machine.
+constexpr auto kStartAllowance = std::chrono::seconds(10);
+
 struct Worker {
-    Handle process, thread, job, input, output;
+    Handle process, thread, job, input, output, started;
 };
 
 // Starts the worker suspended, puts it into its job and lets it run. It inherits exactly its two
@@ -145,6 +151,11 @@ bool StartWorker(const char* workerSwitch, const SandboxLimits& limits, Worker& 
         return false;
     }
 
+    worker.started.value = CreateEventW(&inheritable, TRUE, FALSE, nullptr);
+    if (!worker.started.value) {
+        error = SystemError("cannot make an event");
+        return false;
+    }
     // Its standard error writes nowhere: not into the caller's terminal or log.
     Handle nowhere(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                &inheritable, OPEN_EXISTING, 0, nullptr));
@@ -161,7 +172,7 @@ bool StartWorker(const char* workerSwitch, const SandboxLimits& limits, Worker& 
         error = SystemError("cannot list the worker's handles");
         return false;
     }
-    HANDLE inherited[] = {theirInput.value, theirOutput.value, nowhere.value};
+    HANDLE inherited[] = {theirInput.value, theirOutput.value, nowhere.value, worker.started.value};
     const bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
                                                   inherited, sizeof inherited, nullptr, nullptr);
     STARTUPINFOEXW startup{};
@@ -176,6 +187,8 @@ bool StartWorker(const char* workerSwitch, const SandboxLimits& limits, Worker& 
     std::wstring commandLine = L"\"" + program + L"\" ";
     for (const char* c = workerSwitch; *c; ++c)
         commandLine.push_back(wchar_t(static_cast<unsigned char>(*c)));
+    // Then the event it sets once it runs (LimitWorker), by its handle's number.
+    commandLine += L" " + std::to_wstring(reinterpret_cast<std::uintptr_t>(worker.started.value));
     PROCESS_INFORMATION info{};
     const BOOL created =
         listed && !program.empty() &&
@@ -199,10 +212,15 @@ bool StartWorker(const char* workerSwitch, const SandboxLimits& limits, Worker& 
 }
 
 // Collects the worker's output until it closes its end, looking every few milliseconds (never
-// more than 20) at the caller's stop and the wall clock.
-SandboxRun::Outcome Collect(Worker& worker, const SandboxLimits& limits, Clock::time_point deadline,
-                            const std::stop_token& stop, std::string& output)
+// more than 20) at the caller's stop and the wall clock, which starts when the worker runs (or at
+// the end of its start allowance). *deadline is the wall clock's end once it is known.
+SandboxRun::Outcome Collect(Worker& worker, const SandboxLimits& limits,
+                            Clock::time_point* deadline, const std::stop_token& stop,
+                            std::string& output)
 {
+    const auto wall = std::chrono::milliseconds(limits.wallMilliseconds);
+    *deadline = Clock::now() + kStartAllowance + wall;
+    bool running = false;
     std::vector<char> buffer(1 << 16);
     auto pause = std::chrono::microseconds(200);
     for (;;) {
@@ -222,7 +240,11 @@ SandboxRun::Outcome Collect(Worker& worker, const SandboxLimits& limits, Clock::
             pause = std::chrono::microseconds(200);
             continue;
         }
-        if (Clock::now() >= deadline)
+        if (!running && WaitForSingleObject(worker.started.value, 0) == WAIT_OBJECT_0) {
+            running = true;
+            *deadline = std::min(*deadline, Clock::now() + wall);
+        }
+        if (Clock::now() >= *deadline)
             return SandboxRun::Outcome::TimedOut;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::microseconds(20'000));
@@ -270,7 +292,8 @@ bool StartedAsWorker(const char* workerSwitch)
     LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     if (!arguments)
         return false;
-    bool started = count == 2;
+    // The switch, then the number of the event the worker sets once it runs.
+    bool started = count == 3;
     if (started) {
         const wchar_t* given = arguments[1];
         size_t i = 0;
@@ -286,8 +309,7 @@ SandboxRun RunSandboxedWorker(const char* workerSwitch, std::string_view input,
                               const SandboxLimits& limits, std::stop_token stop)
 {
     SandboxRun run;
-    const Clock::time_point deadline =
-        Clock::now() + std::chrono::milliseconds(limits.wallMilliseconds);
+    Clock::time_point deadline;
     Worker worker;
     if (!StartWorker(workerSwitch, limits, worker, run.output))
         return run;
@@ -295,7 +317,7 @@ SandboxRun RunSandboxedWorker(const char* workerSwitch, std::string_view input,
     worker.input.value = nullptr;  // the sender closes it
     std::thread sender(WriteWorkerInput, inputPipe, input);
 
-    run.outcome = Collect(worker, limits, deadline, stop, run.output);
+    run.outcome = Collect(worker, limits, &deadline, stop, run.output);
     if (run.outcome != SandboxRun::Outcome::Finished) {
         TerminateJobObject(worker.job.value, 1);
     } else if (WaitForSingleObject(worker.process.value,
@@ -329,6 +351,17 @@ void LimitWorker(const SandboxLimits& limits)
     // A fault ends the process with the fault's code: no dialog, no report, no debugger.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     SetUnhandledExceptionFilter(EndOnFault);
+    // The caller's wall clock starts now.
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (arguments && count == 3) {
+        const auto started =
+            reinterpret_cast<HANDLE>(std::uintptr_t(std::wcstoull(arguments[2], nullptr, 10)));
+        SetEvent(started);
+        CloseHandle(started);
+    }
+    if (arguments)
+        LocalFree(arguments);
     // The job the caller put this process into holds it to its memory and processor time and
     // ends it with the caller. The process watches the same two limits itself too, for a system
     // that keeps a job's limits without enforcing them (Wine).

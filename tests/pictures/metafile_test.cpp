@@ -1,13 +1,12 @@
-#include "pictures/metafile_svg/metafile_svg.h"
+#include "pictures/metafile.h"
+
 #include "pictures/picture_loader.h"
-#include "support/image_bytes.h"
 #include "support/metafile_bytes.h"
+#include "support/pixel_counts.h"
 #include "support/temp_dir.h"
 
 #include <QColor>
 #include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
 
 #include <gtest/gtest.h>
 
@@ -20,14 +19,6 @@
 #include <vector>
 
 namespace {
-
-bool Near(QRgb actual, QRgb expected, int tolerance = 40)
-{
-    return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&
-           std::abs(qGreen(actual) - qGreen(expected)) <= tolerance &&
-           std::abs(qBlue(actual) - qBlue(expected)) <= tolerance &&
-           std::abs(qAlpha(actual) - qAlpha(expected)) <= tolerance;
-}
 
 std::string Name(QRgb colour)
 {
@@ -108,7 +99,7 @@ TEST(MetafileLayoutTest, QuadrantsLandOnTheirQuarters)
             const QPoint centre((2 * (i % 2) + 1) * image.width() / 4,
                                 (2 * (i / 2) + 1) * image.height() / 4);
             const QRgb pixel = image.pixel(centre);
-            EXPECT_TRUE(Near(pixel, kQuadrantColours[size_t(i)]))
+            EXPECT_TRUE(NearColour(pixel, kQuadrantColours[size_t(i)]))
                 << "quadrant " << i << " at " << centre.x() << "," << centre.y() << " is "
                 << Name(pixel) << " of " << image.width() << "x" << image.height();
         }
@@ -116,15 +107,6 @@ TEST(MetafileLayoutTest, QuadrantsLandOnTheirQuarters)
 }
 
 namespace {
-
-int CountPixels(const QImage& image, const std::function<bool(QRgb)>& match)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += match(image.pixel(x, y)) ? 1 : 0;
-    return count;
-}
 
 bool Dark(QRgb pixel)
 {
@@ -163,70 +145,7 @@ TEST(MetafileWorkerTest, TextStillShows)
         EXPECT_EQ(image.size(), QSize(400, 100));
         EXPECT_GT(CountPixels(image, Dark), 200);
         EXPECT_LT(DarkShareOfItsBox(image), 0.5);
-        EXPECT_TRUE(Near(image.pixel(395, 95), qRgb(255, 255, 255)));
-    }
-}
-
-// Metafile text is copied into the converters' SVG as it is, so text can close the text element
-// and add an image of any file. The fixture really does: drawn as the converter wrote it, the
-// file's magenta covers the picture. Loaded, not one pixel of it shows.
-TEST(MetafileWorkerTest, InjectedMarkupShowsNoPixelOfAnotherFile)
-{
-    TempDir dir;
-    QImage secret(64, 64, QImage::Format_RGB32);
-    secret.fill(qRgb(255, 0, 255));
-    const std::string secretPath = dir.file("secret.png");
-    WriteFileBytes(secretPath, EncodedImage(secret, "png"));
-    const auto isSecret = [](QRgb pixel) { return Near(pixel, qRgb(255, 0, 255), 60); };
-
-    const std::string image = "<image xlink:href=\"" + secretPath + "\" href=\"" + secretPath +
-                              "\" x=\"0\" y=\"0\" width=\"400\" height=\"100\"/>";
-    const std::string styled =
-        "<rect x=\"0\" y=\"0\" width=\"400\" height=\"100\" "
-        "style=\"fill:url(" +
-        secretPath + ")\"/>";
-    const auto u16 = [](const std::string& text) {
-        return std::u16string(text.begin(), text.end());
-    };
-    struct Case {
-        const char* name;
-        std::string bytes;
-        MetafileKind kind;
-        bool shownWhenRaw;  // the raw SVG really shows the file (an image does; a url() fill not)
-    };
-    const std::vector<Case> cases = {
-        {"image.emf", TextEmf(u16("]]></text>" + image + "<text><![CDATA["), 400, 100, 20),
-         MetafileKind::Enhanced, true},
-        // libwmf keeps at most 126 characters of a text.
-        {"image.wmf",
-         TextWmf(
-             "</text><image xlink:href=\"" + secretPath + "\" width=\"400\" height=\"100\"/><text>",
-             400, 100, 20),
-         MetafileKind::Windows, true},
-        {"style.emf", TextEmf(u16("]]></text>" + styled + "<text><![CDATA["), 400, 100, 20),
-         MetafileKind::Enhanced, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QByteArray bytes = QByteArray::fromStdString(c.bytes);
-        MetafileConverter converter(c.kind, bytes);
-        const MetafileDrawing drawing = converter.convert(bytes);
-        ASSERT_EQ(drawing.problem, MetafileProblem::None);
-        ASSERT_TRUE(drawing.svg.contains(QByteArray::fromStdString(secretPath)));
-        if (c.shownWhenRaw) {
-            QImage raw(drawing.size, QImage::Format_ARGB32_Premultiplied);
-            raw.fill(Qt::transparent);
-            QPainter painter(&raw);
-            QSvgRenderer(drawing.svg).render(&painter);
-            painter.end();
-            EXPECT_GT(CountPixels(raw, isSecret), 1000) << "the fixture no longer injects";
-        }
-
-        const std::string path = dir.file(c.name);
-        WriteFileBytes(path, c.bytes);
-        const QImage loaded = LoadPicture(path).image;
-        EXPECT_EQ(CountPixels(loaded, isSecret), 0);
-        EXPECT_GT(CountPixels(loaded, [](QRgb p) { return qAlpha(p) > 0; }), 0);
+        EXPECT_TRUE(NearColour(image.pixel(395, 95), qRgb(255, 255, 255)));
     }
 }
 
@@ -248,4 +167,31 @@ TEST(MetafileWorkerTest, AStopEndsTheDrawingAtOnce)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     stopper.join();
     EXPECT_LT(seconds, 1.5);
+}
+
+// A drawing that asks for more than a picture may cost ends within the worker's bounds, refused or
+// drawn at the size it is shown at: hours of references, millions of points, a frame of 120
+// megapixels. The caller waits no longer than the worker's wall clock and a start.
+TEST(MetafileWorkerTest, AskingTooMuchEndsWithinTheBounds)
+{
+    TempDir dir;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"reference-tree.wmf", ReferenceTreeWmf(9)},
+        {"long-line.emf", LongPolylineEmf(3'500'000)},
+        {"huge-frame.wmf", QuadrantWmf(true, MapMode::None, 10950, 10950)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.file(name);
+        WriteFileBytes(path, bytes);
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            const QImage image = LoadPicture(path, QSize(1920, 1080)).image;
+            EXPECT_LE(std::max(image.width(), image.height()), 4096);
+        } catch (const PictureError&) {
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 8.0);
+    }
 }

@@ -248,6 +248,7 @@ TEST(LoadPictureTest, LoadsEveryKind)
         std::string bytes;
         PictureKind kind;
         QSize size;
+        int slack = 0;  // pixels either way the size may be off
     };
     const std::vector<Case> cases = {
         {"a.png", EncodedImage(source, "png"), PictureKind::Png, {32, 24}},
@@ -259,8 +260,9 @@ TEST(LoadPictureTest, LoadsEveryKind)
         {"g.emf", RedRectangleEmf(64, 48), PictureKind::Metafile, {64, 48}},
         {"h.WMF", RedRectangleWmf(64, 48), PictureKind::Metafile, {64, 48}},
         // Without the placeable header the picture is what the records draw: the rectangle
-        // (44 × 28 pixels and its outline) at 96 dpi.
-        {"i.wmf", RedRectangleWmf(64, 48).substr(22), PictureKind::Metafile, {60, 38}},
+        // (44 × 28 pixels and its outline) at 96 dpi; a player counts the outline's far edge in
+        // or not.
+        {"i.wmf", RedRectangleWmf(64, 48).substr(22), PictureKind::Metafile, {60, 38}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,7 +272,8 @@ TEST(LoadPictureTest, LoadsEveryKind)
         EXPECT_EQ(picture.kind, c.kind);
         EXPECT_EQ(picture.sourcePath, path);
         EXPECT_FALSE(picture.isEmpty());
-        ASSERT_EQ(picture.image.size(), c.size);
+        ASSERT_LE(std::abs(picture.image.width() - c.size.width()), c.slack);
+        ASSERT_LE(std::abs(picture.image.height() - c.size.height()), c.slack);
         const int y = c.size.height() / 2;
         EXPECT_TRUE(Near(picture.image.pixel(c.size.width() / 4, y), qRgb(255, 0, 0)))
             << QColor(picture.image.pixel(c.size.width() / 4, y)).name().toStdString();

@@ -264,3 +264,23 @@ std::string ReferenceTreeWmf(int levels)
     }
     return TextWmf(texts, 10950, 10950, 20);
 }
+
+std::string LongPolylineEmf(uint32_t points)
+{
+    std::string emf = QuadrantEmf(MapMode::Text, 200, 100);
+    const size_t end = emf.size() - 20;  // before EMR_EOF
+    std::string record;
+    PutLittleEndian(record, 87, 4);  // EMR_POLYLINE16
+    PutLittleEndian(record, 28 + 4 * points, 4);
+    for (uint32_t field : {0u, 0u, 199u, 99u, points})
+        PutLittleEndian(record, field, 4);
+    for (uint32_t i = 0; i < points; ++i) {
+        PutLittleEndian(record, (i * 7) % 200, 2);
+        PutLittleEndian(record, (i * 13) % 100, 2);
+    }
+    emf.insert(end, record);
+    const uint32_t total = uint32_t(emf.size());
+    for (int i = 0; i < 4; ++i)
+        emf[48 + size_t(i)] = static_cast<char>((total >> (8 * i)) & 0xFF);
+    return emf;
+}

@@ -23,8 +23,10 @@ case "${1:-}" in
 esac
 
 scripts/bootstrap-windows.sh
-# Its progress goes to the terminal; its last line is the prefix.
-qt=$(scripts/build-windows-qt.sh | tee /dev/stderr | tail -n1)
+# Its progress goes to our standard error; its last line is the prefix. (Written through the
+# descriptor we have, not by opening /dev/stderr again: that would truncate a log file standard
+# error is redirected to.)
+qt=$(scripts/build-windows-qt.sh | tee >(cat >&2) | tail -n1)
 if [ ! -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
   echo "build-windows: no Windows Qt in '$qt'" >&2
   exit 1

@@ -9,6 +9,7 @@
 #include "host/run_mode.h"
 #include "platform/display_check.h"
 #include "platform/instance_guard.h"
+#include "platform/render_platform.h"
 #include "saver/run_saver.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ private:
         const DisplayCheck displayCheck = CheckDisplay();
         const bool display = displayCheck.state == DisplayCheck::State::Usable;
         if (!display)
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            UseOffscreenRendering();
         QApplication app(argc_, argv_);
         SetUpApplication(app);
         if (needsDisplay && !display)

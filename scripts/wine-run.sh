@@ -101,6 +101,15 @@ if [ ! -f "$state/.made" ]; then
   touch "$state/.made"
 fi
 
+# The fonts lie in the system's font folder, as on Windows: Qt's offscreen platform (the unit
+# tests', and the program's where Windows gives it no desktop) reads its fonts from there only.
+# Wine itself finds them through fontconfig.
+if [ ! -f "$state/.fonts" ]; then
+  find /usr/share/fonts -type f \( -name '*.ttf' -o -name '*.otf' -o -name '*.ttc' \) \
+    -exec ln -sf {} "$state/drive_c/windows/Fonts/" \;
+  touch "$state/.fonts"
+fi
+
 # Warm: a persistent wineserver, and for our own Xvfb a watcher that ends it once the server has
 # ended and no run has started another (it takes the prefix's lock to look).
 wineserver -p"$linger" {lock}>&- 2>/dev/null || true

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(InformationSwitches, TheProgramPrintsAndEndsWithZeroWithoutADisplay)
@@ -22,8 +24,10 @@ TEST(InformationSwitches, TheProgramPrintsAndEndsWithZeroWithoutADisplay)
                              {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
         ASSERT_TRUE(program.waitForExit(10000)) << c.argument;
         EXPECT_EQ(program.exitCode(), 0) << c.argument << program.standardError();
-        EXPECT_NE(program.standardOutput().find(c.printed), std::string::npos)
-            << c.argument << ": " << program.standardOutput();
+        // Windows' C runtime ends the lines it prints with CR LF.
+        std::string printed = program.standardOutput();
+        std::erase(printed, '\r');
+        EXPECT_NE(printed.find(c.printed), std::string::npos) << c.argument << ": " << printed;
         EXPECT_EQ(program.standardError(), "") << c.argument;
     }
 }

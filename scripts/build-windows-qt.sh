@@ -33,7 +33,7 @@ configure_options=(
   -nomake examples -nomake tests
   -no-dbus -no-opengl -no-icu
   -no-feature-network -no-feature-sql -no-feature-xml -no-feature-printsupport
-  -no-feature-concurrent -no-feature-vulkan -no-feature-testlib
+  -no-feature-concurrent -no-feature-vulkan
   -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion
 )
 

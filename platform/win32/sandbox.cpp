@@ -265,7 +265,9 @@ LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault)
 }
 
 // Ends this process, as the job would, once it has used more memory or processor time than it
-// may; looks every 10 ms.
+// may; looks every 10 ms. The memory is the commit charge the job counts; Wine reports none
+// (PrivateUsage stays 0) but gives the resident private memory as PagefileUsage, which on Windows
+// is the commit charge too.
 void WatchOwnLimits(std::uint64_t memoryBytes, ULONGLONG cpuTicks)
 {
     constexpr DWORD kNoMemory = 0xC0000017;       // STATUS_NO_MEMORY
@@ -276,7 +278,7 @@ void WatchOwnLimits(std::uint64_t memoryBytes, ULONGLONG cpuTicks)
         if (GetProcessMemoryInfo(GetCurrentProcess(),
                                  reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                                  sizeof counters) &&
-            counters.PrivateUsage > memoryBytes)
+            std::max(counters.PrivateUsage, counters.PagefileUsage) > memoryBytes)
             TerminateProcess(GetCurrentProcess(), kNoMemory);
         if (UserTicks(GetCurrentProcess()) > cpuTicks)
             TerminateProcess(GetCurrentProcess(), kQuotaExceeded);

@@ -1,7 +1,8 @@
 #pragma once
 // Running a piece of a test that may take without bound what a hostile input asks for: a copy of
 // the test process runs it under a memory cap and a time bound, and says how it ended and what it
-// took. The part that caps and measures lives in the per-system folder (posix/).
+// took. The part that caps and measures lives in the per-system folder (posix/, win32/), behind
+// resource_child_system.h.
 
 #include <chrono>
 #include <functional>
@@ -19,13 +20,16 @@ struct ResourceOutcome {
     long processorMilliseconds = -1;
     // The copy's peak resident memory beyond what it held when the body started, in megabytes.
     long growthMegabytes = -1;
-    // The peak resident memory of the largest process the body started and waited for.
+    // The peak resident memory of the largest process the body started and waited for (0 when it
+    // started none).
     long workerPeakMegabytes = -1;
 };
 
-// Runs `body` in a copy of this test process (a BoundedChild) whose address space may grow
+// Runs `body` in a copy of this test process (a BoundedChild) whose memory may grow
 // `headroomMegabytes` beyond its use at the start, so that an allocation past that fails in the
-// copy instead of taking the machine; an address-sanitizer build, whose shadow memory needs the
-// room, leaves the cap out. The copy is killed when it has not ended within `limit`.
+// copy instead of taking the machine (or, where the system keeps no such cap, the copy ends
+// itself, which shows as not ended); an address-sanitizer build, whose shadow memory needs the
+// room, leaves the cap out. The copy is killed when it has not ended within `limit`, plus the
+// time a copy takes to start where it is the test program started anew (Windows).
 ResourceOutcome RunWithResourceBounds(const std::function<std::string()>& body,
                                       long headroomMegabytes, std::chrono::milliseconds limit);

@@ -106,7 +106,8 @@ TEST(SandboxTest, EveryWorkerEndsWithinItsLimits)
         {"spin", Outcome::Crashed, ""},  // the processor-time limit
         {"sleep", Outcome::TimedOut, ""},
         {"flood", Outcome::OutputTooLarge, ""},
-        // Within its memory either way: refused memory (the job's limit), or ended at it.
+        // Within its memory either way: refused memory (the job's limit), or ended at it for
+        // want of memory (where the job does not enforce it, as on Wine), not by another limit.
         {"allocate", Outcome::Finished, ""},
     };
     for (const Case& c : cases) {
@@ -125,6 +126,8 @@ TEST(SandboxTest, EveryWorkerEndsWithinItsLimits)
                 EXPECT_LE(std::strtoul(run.output.c_str(), nullptr, 10), 256u);
             else
                 EXPECT_EQ(run.outcome, Outcome::Crashed) << std::hex << run.signal;
+            if (run.outcome == Outcome::Crashed)
+                EXPECT_EQ(unsigned(run.signal), 0xC0000017u) << std::hex << run.signal;
             continue;
         }
         EXPECT_EQ(run.outcome, c.outcome)

@@ -1,12 +1,8 @@
-// A bounded, measured copy of the test process on POSIX: an RLIMIT_AS cap set inside the copy,
-// its own and its waited-for children's getrusage() figures, its resident size from
-// /proc/self/statm.
-#include "support/resource_child.h"
-
-#include "support/process.h"
+// A capped, measured run on POSIX: an RLIMIT_AS cap, the process's own and its waited-for
+// children's getrusage() figures, its resident size from /proc/self/statm.
+#include "support/resource_child_system.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 
 #include <sys/resource.h>
@@ -35,49 +31,26 @@ long Milliseconds(const timeval& time)
 
 }  // namespace
 
-ResourceOutcome RunWithResourceBounds(const std::function<std::string()>& body,
-                                      long headroomMegabytes, std::chrono::milliseconds limit)
+const std::chrono::milliseconds kCopyStartAllowance{0};
+
+SystemFigures RunCapped(const std::function<void()>& body, long headroomMegabytes)
 {
-    // The copy writes its figures first, on a line of their own, then the body's text.
-    const ChildOutcome child = RunInChild(
-        [&] {
-            const MemoryNow before = ReadMemoryNow();
+    // The copy is a fork made for the body, so its getrusage() figures are the body's.
+    const MemoryNow before = ReadMemoryNow();
 #if !defined(__SANITIZE_ADDRESS__)
-            rlimit cap{};
-            getrlimit(RLIMIT_AS, &cap);
-            cap.rlim_cur = rlim_t(before.virtualBytes) + (rlim_t(headroomMegabytes) << 20);
-            setrlimit(RLIMIT_AS, &cap);
+    rlimit cap{};
+    getrlimit(RLIMIT_AS, &cap);
+    cap.rlim_cur = rlim_t(before.virtualBytes) + (rlim_t(headroomMegabytes) << 20);
+    setrlimit(RLIMIT_AS, &cap);
 #else
-            (void)headroomMegabytes;
+    (void)headroomMegabytes;
 #endif
-            const auto start = std::chrono::steady_clock::now();
-            const std::string text = body();
-            const long milliseconds = long(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                               std::chrono::steady_clock::now() - start)
-                                               .count());
-            rusage own{}, workers{};
-            getrusage(RUSAGE_SELF, &own);
-            getrusage(RUSAGE_CHILDREN, &workers);
-            // ru_maxrss counts kilobytes.
-            const long grown =
-                std::max(0L, own.ru_maxrss / 1024 - long(before.residentBytes >> 20));
-            char figures[96];
-            std::snprintf(figures, sizeof figures, "%ld %ld %ld %ld\n", milliseconds,
-                          Milliseconds(own.ru_utime) + Milliseconds(own.ru_stime), grown,
-                          workers.ru_maxrss / 1024);
-            return figures + text;
-        },
-        limit);
-    ResourceOutcome outcome;
-    if (!child.ended || child.exitCode != 0)
-        return outcome;
-    const std::size_t lineEnd = child.output.find('\n');
-    if (lineEnd == std::string::npos ||
-        std::sscanf(child.output.c_str(), "%ld %ld %ld %ld", &outcome.milliseconds,
-                    &outcome.processorMilliseconds, &outcome.growthMegabytes,
-                    &outcome.workerPeakMegabytes) != 4)
-        return {};
-    outcome.ended = true;
-    outcome.output = child.output.substr(lineEnd + 1);
-    return outcome;
+    body();
+    rusage own{}, workers{};
+    getrusage(RUSAGE_SELF, &own);
+    getrusage(RUSAGE_CHILDREN, &workers);
+    // ru_maxrss counts kilobytes.
+    return {Milliseconds(own.ru_utime) + Milliseconds(own.ru_stime),
+            std::max(0L, own.ru_maxrss / 1024 - long(before.residentBytes >> 20)),
+            workers.ru_maxrss / 1024};
 }

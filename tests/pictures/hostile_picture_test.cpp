@@ -5,6 +5,7 @@
 #include "pictures/picture_loader.h"
 #include "support/image_bytes.h"
 #include "support/metafile_bytes.h"
+#include "support/metafile_route.h"
 #include "support/resource_child.h"
 #include "support/temp_dir.h"
 
@@ -238,7 +239,7 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         {"screen.gif", GifClaiming(30'000, 3'000), 'R'},
         {"header-only.gif", std::string("GIF89a\0", 7), 'R'},  // read past its end once
         {"text-after-data.ico", IconWithPng(textAfterData), 'R'},
-        {"long-line.emf", LongPolylineEmf(3'500'000), 'R'},
+        {"long-line.emf", LongPolylineEmf(3'500'000), kLongPolylineResult},
         // 65,535 entries naming one 120-megapixel PNG: the image is checked and decoded once.
         {"many-entries.ico", IconOfOneImage(BlankPng(10'954, 10'954, 0, 8, false), 65'535), '*'},
         // 16 bits a sample, interlaced: shown reduced, never whole at 64 bits a pixel.
@@ -260,7 +261,11 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
         const std::string path = dir.file(c.name);
         WriteFileBytes(path, c.bytes);
         const ResourceOutcome report = LoadInChild(path, 30);
-        ASSERT_TRUE(report.ended) << "the load did not end, or ended the process";
+        // Not an assertion: on Windows the copy that loads a later case runs this loop again up
+        // to its own case, and the earlier ones, which it does not run, must let it through.
+        EXPECT_TRUE(report.ended) << "the load did not end, or ended the process";
+        if (!report.ended)
+            continue;
         const char result = report.output.empty() ? '?' : report.output[0];
         std::printf("%-26s %c %6ld ms (%5ld ms processor) %5ld MB, worker %5ld MB\n", c.name,
                     result, report.milliseconds, report.processorMilliseconds,
@@ -269,6 +274,10 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
             EXPECT_TRUE(result == 'L' || result == 'R') << result;
         else
             EXPECT_EQ(result, c.result);
+        // A metafile shown was drawn by a worker, whose peak the figures must have seen.
+        const std::string name = c.name;
+        if (result == 'L' && (name.ends_with(".wmf") || name.ends_with(".emf")))
+            EXPECT_GT(report.workerPeakMegabytes, 0);
         EXPECT_LT(report.milliseconds, 10'000);
         EXPECT_LT(report.growthMegabytes, 300) << report.growthMegabytes;
 #if !defined(__SANITIZE_ADDRESS__)  // shadow memory counts as resident there

@@ -16,6 +16,8 @@ packages=(
   dpkg-dev xz-utils
   # Wine's code page and fonts follow the Unix locale: zh_CN.UTF-8 must exist (made below).
   wine wine64 xvfb xauth fonts-noto-cjk locales
+  # xrandr splits the two-monitor test's Xvfb into its monitors.
+  x11-xserver-utils
   libwine-dev
   googletest
   nsis

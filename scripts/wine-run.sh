@@ -12,6 +12,10 @@
 #   TARNIK_WINE_HOME   where the prefixes live (default ~/.cache/tarnik-saver/wine)
 #   TARNIK_WINE_SLOTS  how many prefixes at most (default 4)
 #   TARNIK_WINE_LINGER seconds a wineserver waits for the next program (default 120)
+#   TARNIK_WINE_XINERAMA=1  prefixes of a pool of their own whose Wine takes its monitors from
+#                      Xinerama instead of RandR: Xvfb's RandR reports one output whatever
+#                      monitors `xrandr --setmonitor` splits its screen into, and Wine lists one
+#                      monitor per output, while the server's Xinerama view lists those monitors
 set -euo pipefail
 
 if [ $# -lt 1 ]; then
@@ -22,6 +26,8 @@ fi
 home=${TARNIK_WINE_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/tarnik-saver/wine}
 slots=${TARNIK_WINE_SLOTS:-4}
 linger=${TARNIK_WINE_LINGER:-120}
+xinerama=${TARNIK_WINE_XINERAMA:-}
+if [ -n "$xinerama" ]; then home=$home/xinerama; fi
 mkdir -p "$home"
 
 # The first free prefix; when all are busy, wait for one. The lock is held for the whole run and
@@ -97,6 +103,9 @@ if [ ! -f "$state/.made" ]; then
   wineserver -k {lock}>&- 2>/dev/null || true
   rm -rf "$state"
   wine wineboot.exe -i {lock}>&- >/dev/null 2>&1
+  if [ -n "$xinerama" ]; then
+    wine reg.exe add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f {lock}>&- >/dev/null 2>&1
+  fi
   wineserver -w {lock}>&-
   touch "$state/.made"
 fi

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -58,21 +56,9 @@ TEST_F(FullScreenSaver, CoversTheVirtualScreenOnTopAndAKeyEndsIt)
 
     // The colour mode's default colour in every corner of the screen, read back from the
     // screen once the saver has painted: it painted it all.
-    const POINT corners[] = {{screen.left, screen.top},
-                             {screen.right - 1, screen.top},
-                             {screen.left, screen.bottom - 1},
-                             {screen.right - 1, screen.bottom - 1}};
+    const std::vector<POINT> corners = CornersOf(screen);
     const COLORREF skyBlue = RGB(166, 202, 240);
-    std::vector<COLORREF> seen(std::size(corners));
-    WaitUntil(
-        [&] {
-            HDC desktop = GetDC(nullptr);
-            for (std::size_t i = 0; i < seen.size(); ++i)
-                seen[i] = GetPixel(desktop, corners[i].x, corners[i].y);
-            ReleaseDC(nullptr, desktop);
-            return std::count(seen.begin(), seen.end(), skyBlue) == std::ssize(seen);
-        },
-        5000);
+    const std::vector<COLORREF> seen = ScreenPixelsOnceAre(corners, skyBlue, 5000);
     for (std::size_t i = 0; i < seen.size(); ++i)
         EXPECT_EQ(seen[i], skyBlue) << "at " << corners[i].x << "," << corners[i].y;
 

@@ -1,5 +1,6 @@
 #include "saver_run.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -201,6 +202,47 @@ RECT VirtualScreen()
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     return RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
                 top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+std::vector<RECT> Monitors()
+{
+    std::vector<RECT> found;
+    const MONITORENUMPROC visit = [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoW(monitor, &info)) {
+            auto* found = reinterpret_cast<std::vector<RECT>*>(data);
+            const bool primary = info.dwFlags & MONITORINFOF_PRIMARY;
+            found->insert(primary ? found->begin() : found->end(), info.rcMonitor);
+        }
+        return TRUE;
+    };
+    EnumDisplayMonitors(nullptr, nullptr, visit, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::vector<POINT> CornersOf(const RECT& rect)
+{
+    return {{rect.left, rect.top},
+            {rect.right - 1, rect.top},
+            {rect.left, rect.bottom - 1},
+            {rect.right - 1, rect.bottom - 1}};
+}
+
+std::vector<COLORREF> ScreenPixelsOnceAre(const std::vector<POINT>& points, COLORREF colour,
+                                          int milliseconds)
+{
+    std::vector<COLORREF> seen(points.size());
+    WaitUntil(
+        [&] {
+            HDC screen = GetDC(nullptr);
+            for (std::size_t i = 0; i < points.size(); ++i)
+                seen[i] = GetPixel(screen, points[i].x, points[i].y);
+            ReleaseDC(nullptr, screen);
+            return std::count(seen.begin(), seen.end(), colour) == std::ssize(seen);
+        },
+        milliseconds);
+    return seen;
 }
 
 void PressKey(WORD virtualKey)

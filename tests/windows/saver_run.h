@@ -76,6 +76,16 @@ DWORD ProcessOf(HWND window);
 // The virtual screen: the rectangle around every monitor.
 RECT VirtualScreen();
 
+// Each monitor's rectangle, the primary's first.
+std::vector<RECT> Monitors();
+
+// A rectangle's four corner pixels: top left, top right, bottom left, bottom right.
+std::vector<POINT> CornersOf(const RECT& rect);
+
+// The screen's pixels at `points`, read back once every one is `colour` or after `milliseconds`.
+std::vector<COLORREF> ScreenPixelsOnceAre(const std::vector<POINT>& points, COLORREF colour,
+                                          int milliseconds);
+
 // Presses and releases a key through the system's input queue, as the keyboard does: it goes to
 // the window in the foreground, through any keyboard hooks.
 void PressKey(WORD virtualKey);

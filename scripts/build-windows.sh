@@ -42,6 +42,8 @@ cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$folder" -j"$jobs" >&2
 if [ "$test" = 1 ]; then
   # One Wine prefix per parallel test (scripts/wine-run.sh keeps a pool of them).
+  # Their servers start afresh: one left from an earlier run may no longer make windows.
+  scripts/wine-run.sh --end-servers
   ctest --test-dir "$folder" -j"$jobs" --output-on-failure >&2
 fi
 echo "$repo/$folder/host/tarnik-saver.scr"

@@ -12,11 +12,34 @@
 #   TARNIK_WINE_HOME   where the prefixes live (default ~/.cache/tarnik-saver/wine)
 #   TARNIK_WINE_SLOTS  how many prefixes at most (default 4)
 #   TARNIK_WINE_LINGER seconds a wineserver waits for the next program (default 120)
+#   scripts/wine-run.sh --end-servers
+# ends every prefix's wineserver and Xvfb (each when no program runs in it), so that the next run
+# starts them afresh: a server left from earlier runs may have lost its desktop process, and then
+# no window can be made in that prefix.
 #   TARNIK_WINE_XINERAMA=1  prefixes of a pool of their own whose Wine takes its monitors from
 #                      Xinerama instead of RandR: Xvfb's RandR reports one output whatever
 #                      monitors `xrandr --setmonitor` splits its screen into, and Wine lists one
 #                      monitor per output, while the server's Xinerama view lists those monitors
 set -euo pipefail
+
+if [ "${1:-}" = --end-servers ]; then
+  base=${TARNIK_WINE_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/tarnik-saver/wine}
+  for lockfile in "$base"/prefix-*.lock "$base"/xinerama/prefix-*.lock; do
+    [ -f "$lockfile" ] || continue
+    state=${lockfile%.lock}
+    (
+      exec {held}>"$lockfile"
+      flock "$held"
+      if [ -d "$state" ]; then WINEPREFIX=$state wineserver -k {held}>&- 2>/dev/null || true; fi
+      if [ -f "$state.display" ]; then
+        read -r pid _ <"$state.display" || true
+        if [ "${pid:-0}" != 0 ]; then kill "$pid" 2>/dev/null || true; fi
+        rm -f "$state.display"
+      fi
+    )
+  done
+  exit 0
+fi
 
 if [ $# -lt 1 ]; then
   echo "usage: $0 program.exe [arguments…]" >&2

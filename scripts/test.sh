@@ -50,4 +50,6 @@ windows=build/windows
 # The Windows program's dialog and snapshot are compared with the Linux build of the first pass.
 cmake -S . -B "$windows" -DTARNIK_LINUX_SAVER="$PWD/$folder/host/tarnik-saver" >/dev/null
 cmake --build "$windows" -j"$(nproc)" >&2
+# Every Wine prefix's server starts afresh: one left from an earlier run may no longer make windows.
+scripts/wine-run.sh --end-servers
 ctest --test-dir "$windows" --output-on-failure -j"$(nproc)" "$@"

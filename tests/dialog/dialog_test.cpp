@@ -15,6 +15,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
 #include "settings/settings_transaction.h"
+#include "settings_dialog_fixture.h"
 #include "styled_text/styled_label.h"
 #include "support/image_bytes.h"
 #include "support/main_settings_values.h"
@@ -57,8 +58,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kScreenHeight = 1080;
 
 // The section names of an INI text in file order, and the key names of one of its sections.
 std::vector<std::string> Sections(const std::string& text)
@@ -111,56 +110,6 @@ void TypeText(QWidget* widget, const QString& text)
         }
     }
 }
-
-class SettingsDialog : public testing::Test {
-protected:
-    std::string iniPath() const { return dir.file("ScreenSaver.ini"); }
-    std::string settingsDirectory() const { return dir.path() + "/"; }
-    DefaultContext context() const { return {kScreenHeight, settingsDirectory()}; }
-
-    std::unique_ptr<Tsetup> open()
-    {
-        SetupEnvironment environment;
-        environment.settingsDirectory = settingsDirectory();
-        environment.screenHeight = screenHeight;
-        environment.now = [] { return EncodeDateTime(2024, 1, 11, 9, 30, 0); };
-        environment.showMessage = [this](const QString& text) { messages.push_back(text); };
-        environment.showError = [this](const QString& text) { errors.push_back(text); };
-        environment.runFontDialog = [this](FontEffectDialog& dialog) {
-            return fontDialog ? fontDialog(dialog) : false;
-        };
-        environment.lockWait = lockWait;
-        auto setup = std::make_unique<Tsetup>(std::move(environment));
-        setup->show();
-        return setup;
-    }
-
-    // Seeds the settings file with keys written the way the program writes them.
-    SettingsFile seed() { return SettingsFile(iniPath()); }
-
-    template <class T>
-    static T* find(QWidget& root, const char* name)
-    {
-        T* widget = root.findChild<T*>(QString::fromLatin1(name));
-        if (!widget)
-            ADD_FAILURE() << "no widget " << name;
-        return widget;
-    }
-    static QSpinBox* spin(QWidget& root, const char* name) { return find<QSpinBox>(root, name); }
-    static QCheckBox* check(QWidget& root, const char* name) { return find<QCheckBox>(root, name); }
-
-    int readInt(Setting setting) const
-    {
-        return ReadIntegerSetting(SettingsReader::Load(iniPath()), setting, context());
-    }
-
-    TempDir dir;
-    int screenHeight = kScreenHeight;
-    std::chrono::milliseconds lockWait{10000};
-    std::vector<QString> messages;
-    std::vector<QString> errors;
-    std::function<bool(FontEffectDialog&)> fontDialog;
-};
 
 }  // namespace
 
@@ -1132,22 +1081,6 @@ TEST_F(SettingsDialog, AFailingSaveLeavesEveryFileAsItWas)
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             EXPECT_FALSE(entry.path().extension() == ".tmp") << c.name << ": " << entry.path();
     }
-}
-
-TEST_F(SettingsDialog, ARefusedSettingsFileIsNamedShowsTheDefaultsAndIsNotWrittenOver)
-{
-    ASSERT_TRUE(MakeNamedPipe(iniPath()));
-    auto setup = open();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].contains(QString::fromStdString(iniPath()))) << errors[0].toStdString();
-    EXPECT_EQ(find<QLineEdit>(*setup, "edt_bdz")->text(), QStringLiteral("Tarnik工作室成立至今"));
-
-    setup->btn_saveClick();
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1].toStdString(), "Unable to write to " + iniPath() +
-                                           ": it is a named pipe (FIFO), not a regular file");
-    EXPECT_TRUE(setup->isVisible());
-    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(iniPath())));
 }
 
 TEST_F(SettingsDialog, TextWithoutACodePage936FormIsRefusedBeforeAnythingIsWritten)

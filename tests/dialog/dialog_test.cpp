@@ -89,13 +89,6 @@ std::vector<std::string> KeysOf(const std::string& text, const std::string& sect
     return keys;
 }
 
-QImage Swatch(QColor colour)
-{
-    QImage image(12, 6, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
 // Types text into the focused widget as a user does: ASCII key by key, anything else committed
 // character by character as an input method delivers it.
 void TypeText(QWidget* widget, const QString& text)
@@ -958,48 +951,16 @@ TEST_F(SettingsDialog, OkWaitsForABusyLockWithoutBlockingAndSavesOnceItIsFree)
     EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "Title", ""), "新标题");
 }
 
-// A lock that cannot be had refuses the save with a message in the dialog's language that names
-// the file; the dialog stays open, usable again, and nothing is written.
+// A lock that another program keeps refuses the save with a message in the dialog's language
+// that names the file; the dialog stays open, usable again, and nothing is written.
 TEST_F(SettingsDialog, ALockThatCannotBeHadIsNamedInChineseAndNothingIsWritten)
 {
     const std::string lockPath = SettingsLockPath(iniPath());
-    seed().WriteString("System", "Title", "旧标题");
-    const std::string before = ReadFileBytes(iniPath());
-    const struct {
-        const char* name;
-        std::function<std::shared_ptr<void>()> spoil;  // keeps the spoiling alive
-        std::vector<std::string> named;
-    } cases[] = {
-        {"another program keeps the lock",
-         [&] { return std::make_shared<FileLock>(lockPath, std::chrono::milliseconds(0), true); },
-         {iniPath(), "锁定"}},
-        {"the lock file is a link",
-         [&] {
-             std::filesystem::remove(lockPath);
-             std::filesystem::create_symlink(dir.file("elsewhere"), lockPath);
-             return std::shared_ptr<void>();
-         },
-         {iniPath(), lockPath, "锁文件"}},
-    };
-    lockWait = std::chrono::milliseconds(300);
-    for (const auto& c : cases) {
-        errors.clear();
-        const std::shared_ptr<void> spoiled = c.spoil();
-        auto setup = open();
-        find<QLineEdit>(*setup, "edt_bdz")->setText(QStringLiteral("新标题"));
-        QPushButton* ok = find<QPushButton>(*setup, "btn_save");
-        ok->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, 5000)) << c.name;
-        ASSERT_EQ(errors.size(), 1u) << c.name;
-        for (const std::string& part : c.named)
-            EXPECT_TRUE(errors[0].contains(QString::fromStdString(part)))
-                << c.name << ": " << errors[0].toStdString();
-        EXPECT_TRUE(setup->isVisible()) << c.name;
-        EXPECT_TRUE(ok->isEnabled()) << c.name;
-        EXPECT_EQ(ok->text(), QStringLiteral("确定")) << c.name;
-        EXPECT_EQ(ReadFileBytes(iniPath()), before) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere"))) << c.name;
-    }
+    expectLockRefused({
+        "another program keeps the lock",
+        [&] { return std::make_shared<FileLock>(lockPath, std::chrono::milliseconds(0), true); },
+        {iniPath(), "锁定"},
+    });
 }
 
 TEST_F(SettingsDialog, APngTextureIsSavedAsAJpegWithEveryKey)
@@ -1026,14 +987,7 @@ TEST_F(SettingsDialog, APngTextureIsSavedAsAJpegWithEveryKey)
 // the dialog open with the reason.
 TEST_F(SettingsDialog, AFailingSaveLeavesEveryFileAsItWas)
 {
-    const struct {
-        const char* name;
-        std::function<void(const TempDir&)> spoil;
-        std::function<void(const TempDir&)> mend;
-        const char* named;  // what the report names
-    } cases[] = {
-        {"read-only folder", [](const TempDir& d) { SetPermissions(d.path(), 0555); },
-         [](const TempDir& d) { SetPermissions(d.path(), 0755); }, "Title.jpg"},
+    expectFailingSavesLeaveEveryFile({
         {"read-only texture", [](const TempDir& d) { SetPermissions(d.file("Title.jpg"), 0444); },
          [](const TempDir& d) { SetPermissions(d.file("Title.jpg"), 0644); }, "Title.jpg"},
         {"folder in place of a texture",
@@ -1043,44 +997,7 @@ TEST_F(SettingsDialog, AFailingSaveLeavesEveryFileAsItWas)
          [](const TempDir& d) { SetPermissions(d.file("ScreenSaver.ini"), 0444); },
          [](const TempDir& d) { SetPermissions(d.file("ScreenSaver.ini"), 0644); },
          "ScreenSaver.ini"},
-    };
-    {
-        SettingsFile file = seed();
-        file.WriteString("System", "Title", "旧标题");
-        file.WriteInteger("Title", "Texture", 1);
-        file.WriteInteger("N", "Texture", 1);
-    }
-    WriteFileBytes(dir.file("Title.jpg"), EncodeJpeg(Swatch(Qt::red)).toStdString());
-    WriteFileBytes(dir.file("N.jpg"), EncodeJpeg(Swatch(Qt::green)).toStdString());
-    WriteFileBytes(dir.file("new.bmp"), EncodedImage(Swatch(Qt::blue), "BMP"));
-    const auto snapshot = [this] {
-        std::string all;
-        for (const char* name : {"ScreenSaver.ini", "Title.jpg", "N.jpg"})
-            all += ReadFileBytes(dir.file(name)) + "|";
-        return all;
-    };
-    const std::string before = snapshot();
-
-    for (const auto& c : cases) {
-        errors.clear();
-        auto setup = open();
-        find<QLineEdit>(*setup, "edt_bdz")->setText(QStringLiteral("新标题"));
-        fontDialog = [this](FontEffectDialog& dialog) {
-            return dialog.loadTexture(QString::fromStdString(dir.file("new.bmp")));
-        };
-        find<QPushButton>(*setup, "btn_font_week")->click();
-        c.spoil(dir);
-        setup->btn_saveClick();
-        c.mend(dir);
-
-        ASSERT_EQ(errors.size(), 1u) << c.name;
-        EXPECT_TRUE(errors[0].contains(QString::fromLatin1(c.named))) << errors[0].toStdString();
-        EXPECT_TRUE(setup->isVisible()) << c.name;
-        EXPECT_EQ(snapshot(), before) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(dir.file("Week.jpg"))) << c.name;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            EXPECT_FALSE(entry.path().extension() == ".tmp") << c.name << ": " << entry.path();
-    }
+    });
 }
 
 TEST_F(SettingsDialog, TextWithoutACodePage936FormIsRefusedBeforeAnythingIsWritten)

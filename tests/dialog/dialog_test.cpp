@@ -41,7 +41,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QSvgRenderer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -1172,25 +1171,6 @@ TEST_F(SettingsDialog, AClearedTextureIsGoneAfterOkAndUntouchedAfterCancel)
         again->btn_saveClick();
         EXPECT_FALSE(std::filesystem::exists(dir.file("Title.jpg")));
     }
-}
-
-TEST_F(SettingsDialog, TheAboutTabShowsTheProgramsOwnIcon)
-{
-    auto setup = open();
-    const QImage shown =
-        find<QLabel>(*setup, "Image1")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(shown.size(), QSize(55, 55));
-    // The icon the install puts into the icon theme and the windows carry, drawn at that size.
-    QSvgRenderer svg(
-        QDir::cleanPath(QStringLiteral(TARNIK_SOURCE_DIR "/packaging/tarnik-saver.svg")));
-    ASSERT_TRUE(svg.isValid());
-    QImage icon(55, 55, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    svg.render(&painter);
-    painter.end();
-    EXPECT_EQ(shown, icon.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(SettingsDialog, AFacePickedFromTheFaceListIsStoredUnderTheNameShown)

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QRadioButton>
@@ -137,8 +138,11 @@ void BackgroundTab::WaterDirectoryChange()
     const QString text = WaterDirectory->text();
     QString settingsDirectory = QString::fromStdString(settingsDirectory_);
     settingsDirectory.chop(1);  // the trailing separator
-    // An empty field names no folder, not even when the program sits at the root.
-    if (text.isEmpty() || text != settingsDirectory)
+    // An empty field names no folder, not even when the program sits at the root. The field shows
+    // the system's own separators (a folder chosen in the browser is shown so, and a user types
+    // them), the program's folder is kept with '/'.
+    if (text.isEmpty() ||
+        QDir::toNativeSeparators(text) != QDir::toNativeSeparators(settingsDirectory))
         return;
     showMessage_(QStringLiteral("请不要选择程序所在路径!"));
     WaterDirectory->setText(QString());

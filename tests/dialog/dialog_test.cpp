@@ -15,6 +15,7 @@
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
 #include "settings/settings_transaction.h"
+#include "settings_dialog_fixture.h"
 #include "styled_text/styled_label.h"
 #include "support/image_bytes.h"
 #include "support/main_settings_values.h"
@@ -40,7 +41,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QSvgRenderer>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -57,8 +57,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kScreenHeight = 1080;
 
 // The section names of an INI text in file order, and the key names of one of its sections.
 std::vector<std::string> Sections(const std::string& text)
@@ -90,13 +88,6 @@ std::vector<std::string> KeysOf(const std::string& text, const std::string& sect
     return keys;
 }
 
-QImage Swatch(QColor colour)
-{
-    QImage image(12, 6, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
-
 // Types text into the focused widget as a user does: ASCII key by key, anything else committed
 // character by character as an input method delivers it.
 void TypeText(QWidget* widget, const QString& text)
@@ -111,56 +102,6 @@ void TypeText(QWidget* widget, const QString& text)
         }
     }
 }
-
-class SettingsDialog : public testing::Test {
-protected:
-    std::string iniPath() const { return dir.file("ScreenSaver.ini"); }
-    std::string settingsDirectory() const { return dir.path() + "/"; }
-    DefaultContext context() const { return {kScreenHeight, settingsDirectory()}; }
-
-    std::unique_ptr<Tsetup> open()
-    {
-        SetupEnvironment environment;
-        environment.settingsDirectory = settingsDirectory();
-        environment.screenHeight = screenHeight;
-        environment.now = [] { return EncodeDateTime(2024, 1, 11, 9, 30, 0); };
-        environment.showMessage = [this](const QString& text) { messages.push_back(text); };
-        environment.showError = [this](const QString& text) { errors.push_back(text); };
-        environment.runFontDialog = [this](FontEffectDialog& dialog) {
-            return fontDialog ? fontDialog(dialog) : false;
-        };
-        environment.lockWait = lockWait;
-        auto setup = std::make_unique<Tsetup>(std::move(environment));
-        setup->show();
-        return setup;
-    }
-
-    // Seeds the settings file with keys written the way the program writes them.
-    SettingsFile seed() { return SettingsFile(iniPath()); }
-
-    template <class T>
-    static T* find(QWidget& root, const char* name)
-    {
-        T* widget = root.findChild<T*>(QString::fromLatin1(name));
-        if (!widget)
-            ADD_FAILURE() << "no widget " << name;
-        return widget;
-    }
-    static QSpinBox* spin(QWidget& root, const char* name) { return find<QSpinBox>(root, name); }
-    static QCheckBox* check(QWidget& root, const char* name) { return find<QCheckBox>(root, name); }
-
-    int readInt(Setting setting) const
-    {
-        return ReadIntegerSetting(SettingsReader::Load(iniPath()), setting, context());
-    }
-
-    TempDir dir;
-    int screenHeight = kScreenHeight;
-    std::chrono::milliseconds lockWait{10000};
-    std::vector<QString> messages;
-    std::vector<QString> errors;
-    std::function<bool(FontEffectDialog&)> fontDialog;
-};
 
 }  // namespace
 
@@ -1009,48 +950,16 @@ TEST_F(SettingsDialog, OkWaitsForABusyLockWithoutBlockingAndSavesOnceItIsFree)
     EXPECT_EQ(SettingsFile(iniPath()).ReadString("System", "Title", ""), "新标题");
 }
 
-// A lock that cannot be had refuses the save with a message in the dialog's language that names
-// the file; the dialog stays open, usable again, and nothing is written.
+// A lock that another program keeps refuses the save with a message in the dialog's language
+// that names the file; the dialog stays open, usable again, and nothing is written.
 TEST_F(SettingsDialog, ALockThatCannotBeHadIsNamedInChineseAndNothingIsWritten)
 {
     const std::string lockPath = SettingsLockPath(iniPath());
-    seed().WriteString("System", "Title", "旧标题");
-    const std::string before = ReadFileBytes(iniPath());
-    const struct {
-        const char* name;
-        std::function<std::shared_ptr<void>()> spoil;  // keeps the spoiling alive
-        std::vector<std::string> named;
-    } cases[] = {
-        {"another program keeps the lock",
-         [&] { return std::make_shared<FileLock>(lockPath, std::chrono::milliseconds(0), true); },
-         {iniPath(), "锁定"}},
-        {"the lock file is a link",
-         [&] {
-             std::filesystem::remove(lockPath);
-             std::filesystem::create_symlink(dir.file("elsewhere"), lockPath);
-             return std::shared_ptr<void>();
-         },
-         {iniPath(), lockPath, "锁文件"}},
-    };
-    lockWait = std::chrono::milliseconds(300);
-    for (const auto& c : cases) {
-        errors.clear();
-        const std::shared_ptr<void> spoiled = c.spoil();
-        auto setup = open();
-        find<QLineEdit>(*setup, "edt_bdz")->setText(QStringLiteral("新标题"));
-        QPushButton* ok = find<QPushButton>(*setup, "btn_save");
-        ok->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }, 5000)) << c.name;
-        ASSERT_EQ(errors.size(), 1u) << c.name;
-        for (const std::string& part : c.named)
-            EXPECT_TRUE(errors[0].contains(QString::fromStdString(part)))
-                << c.name << ": " << errors[0].toStdString();
-        EXPECT_TRUE(setup->isVisible()) << c.name;
-        EXPECT_TRUE(ok->isEnabled()) << c.name;
-        EXPECT_EQ(ok->text(), QStringLiteral("确定")) << c.name;
-        EXPECT_EQ(ReadFileBytes(iniPath()), before) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(dir.file("elsewhere"))) << c.name;
-    }
+    expectLockRefused({
+        "another program keeps the lock",
+        [&] { return std::make_shared<FileLock>(lockPath, std::chrono::milliseconds(0), true); },
+        {iniPath(), "锁定"},
+    });
 }
 
 TEST_F(SettingsDialog, APngTextureIsSavedAsAJpegWithEveryKey)
@@ -1077,14 +986,7 @@ TEST_F(SettingsDialog, APngTextureIsSavedAsAJpegWithEveryKey)
 // the dialog open with the reason.
 TEST_F(SettingsDialog, AFailingSaveLeavesEveryFileAsItWas)
 {
-    const struct {
-        const char* name;
-        std::function<void(const TempDir&)> spoil;
-        std::function<void(const TempDir&)> mend;
-        const char* named;  // what the report names
-    } cases[] = {
-        {"read-only folder", [](const TempDir& d) { SetPermissions(d.path(), 0555); },
-         [](const TempDir& d) { SetPermissions(d.path(), 0755); }, "Title.jpg"},
+    expectFailingSavesLeaveEveryFile({
         {"read-only texture", [](const TempDir& d) { SetPermissions(d.file("Title.jpg"), 0444); },
          [](const TempDir& d) { SetPermissions(d.file("Title.jpg"), 0644); }, "Title.jpg"},
         {"folder in place of a texture",
@@ -1094,60 +996,7 @@ TEST_F(SettingsDialog, AFailingSaveLeavesEveryFileAsItWas)
          [](const TempDir& d) { SetPermissions(d.file("ScreenSaver.ini"), 0444); },
          [](const TempDir& d) { SetPermissions(d.file("ScreenSaver.ini"), 0644); },
          "ScreenSaver.ini"},
-    };
-    {
-        SettingsFile file = seed();
-        file.WriteString("System", "Title", "旧标题");
-        file.WriteInteger("Title", "Texture", 1);
-        file.WriteInteger("N", "Texture", 1);
-    }
-    WriteFileBytes(dir.file("Title.jpg"), EncodeJpeg(Swatch(Qt::red)).toStdString());
-    WriteFileBytes(dir.file("N.jpg"), EncodeJpeg(Swatch(Qt::green)).toStdString());
-    WriteFileBytes(dir.file("new.bmp"), EncodedImage(Swatch(Qt::blue), "BMP"));
-    const auto snapshot = [this] {
-        std::string all;
-        for (const char* name : {"ScreenSaver.ini", "Title.jpg", "N.jpg"})
-            all += ReadFileBytes(dir.file(name)) + "|";
-        return all;
-    };
-    const std::string before = snapshot();
-
-    for (const auto& c : cases) {
-        errors.clear();
-        auto setup = open();
-        find<QLineEdit>(*setup, "edt_bdz")->setText(QStringLiteral("新标题"));
-        fontDialog = [this](FontEffectDialog& dialog) {
-            return dialog.loadTexture(QString::fromStdString(dir.file("new.bmp")));
-        };
-        find<QPushButton>(*setup, "btn_font_week")->click();
-        c.spoil(dir);
-        setup->btn_saveClick();
-        c.mend(dir);
-
-        ASSERT_EQ(errors.size(), 1u) << c.name;
-        EXPECT_TRUE(errors[0].contains(QString::fromLatin1(c.named))) << errors[0].toStdString();
-        EXPECT_TRUE(setup->isVisible()) << c.name;
-        EXPECT_EQ(snapshot(), before) << c.name;
-        EXPECT_FALSE(std::filesystem::exists(dir.file("Week.jpg"))) << c.name;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            EXPECT_FALSE(entry.path().extension() == ".tmp") << c.name << ": " << entry.path();
-    }
-}
-
-TEST_F(SettingsDialog, ARefusedSettingsFileIsNamedShowsTheDefaultsAndIsNotWrittenOver)
-{
-    ASSERT_TRUE(MakeNamedPipe(iniPath()));
-    auto setup = open();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].contains(QString::fromStdString(iniPath()))) << errors[0].toStdString();
-    EXPECT_EQ(find<QLineEdit>(*setup, "edt_bdz")->text(), QStringLiteral("Tarnik工作室成立至今"));
-
-    setup->btn_saveClick();
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1].toStdString(), "Unable to write to " + iniPath() +
-                                           ": it is a named pipe (FIFO), not a regular file");
-    EXPECT_TRUE(setup->isVisible());
-    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(iniPath())));
+    });
 }
 
 TEST_F(SettingsDialog, TextWithoutACodePage936FormIsRefusedBeforeAnythingIsWritten)
@@ -1322,25 +1171,6 @@ TEST_F(SettingsDialog, AClearedTextureIsGoneAfterOkAndUntouchedAfterCancel)
         again->btn_saveClick();
         EXPECT_FALSE(std::filesystem::exists(dir.file("Title.jpg")));
     }
-}
-
-TEST_F(SettingsDialog, TheAboutTabShowsTheProgramsOwnIcon)
-{
-    auto setup = open();
-    const QImage shown =
-        find<QLabel>(*setup, "Image1")->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(shown.size(), QSize(55, 55));
-    // The icon the install puts into the icon theme and the windows carry, drawn at that size.
-    QSvgRenderer svg(
-        QDir::cleanPath(QStringLiteral(TARNIK_SOURCE_DIR "/packaging/tarnik-saver.svg")));
-    ASSERT_TRUE(svg.isValid());
-    QImage icon(55, 55, QImage::Format_ARGB32_Premultiplied);
-    icon.fill(Qt::transparent);
-    QPainter painter(&icon);
-    painter.setRenderHint(QPainter::Antialiasing);
-    svg.render(&painter);
-    painter.end();
-    EXPECT_EQ(shown, icon.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(SettingsDialog, AFacePickedFromTheFaceListIsStoredUnderTheNameShown)

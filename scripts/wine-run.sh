@@ -22,9 +22,10 @@
 #                      monitor per output, while the server's Xinerama view lists those monitors
 set -euo pipefail
 
+home=${TARNIK_WINE_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/tarnik-saver/wine}
+
 if [ "${1:-}" = --end-servers ]; then
-  base=${TARNIK_WINE_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/tarnik-saver/wine}
-  for lockfile in "$base"/prefix-*.lock "$base"/xinerama/prefix-*.lock; do
+  for lockfile in "$home"/prefix-*.lock "$home"/xinerama/prefix-*.lock; do
     [ -f "$lockfile" ] || continue
     state=${lockfile%.lock}
     (
@@ -46,7 +47,6 @@ if [ $# -lt 1 ]; then
   exit 2
 fi
 
-home=${TARNIK_WINE_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/tarnik-saver/wine}
 slots=${TARNIK_WINE_SLOTS:-4}
 linger=${TARNIK_WINE_LINGER:-120}
 xinerama=${TARNIK_WINE_XINERAMA:-}
@@ -138,7 +138,7 @@ fi
 # Wine itself finds them through fontconfig.
 if [ ! -f "$state/.fonts" ]; then
   find /usr/share/fonts -type f \( -name '*.ttf' -o -name '*.otf' -o -name '*.ttc' \) \
-    -exec ln -sf {} "$state/drive_c/windows/Fonts/" \;
+    -exec ln -sf -t "$state/drive_c/windows/Fonts/" {} +
   touch "$state/.fonts"
 fi
 

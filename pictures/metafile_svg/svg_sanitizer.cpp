@@ -5,6 +5,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 constexpr int kMaxDepth = 256;
@@ -26,12 +29,6 @@ bool IsDrawingElement(QStringView name)
     return kElements.contains(name.toString());
 }
 
-// A reference to an element of the same document.
-bool IsLocalReference(QStringView value)
-{
-    return value.trimmed().startsWith(u'#');
-}
-
 // Every url(...) in the value points into the document.
 bool UrlsAreLocal(QStringView value)
 {
@@ -46,9 +43,17 @@ bool UrlsAreLocal(QStringView value)
     return true;
 }
 
+bool IsBase64Character(QChar c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+           c == u'+' || c == u'/' || c == u'=' || c == u' ' || c == u'\t' || c == u'\n' ||
+           c == u'\r';
+}
+
 // An embedded picture whose data really is the PNG, JPEG, BMP or GIF it says: Qt picks the
-// decoder from the data, and an SVG inside could load files of its own.
-bool IsEmbeddedPicture(QStringView value)
+// decoder from the data, and an SVG inside could load files of its own. Returns the link as it is
+// kept, or nothing when it must go.
+std::optional<QString> EmbeddedPicture(QStringView value)
 {
     static const struct {
         const char* prefix;
@@ -60,17 +65,37 @@ bool IsEmbeddedPicture(QStringView value)
         {"data:image/bmp;base64,", QByteArray("BM")},
         {"data:image/gif;base64,", QByteArray("GIF8")},
     };
-    const QStringView trimmed = value.trimmed();
     for (const auto& kind : kKinds) {
         const QLatin1String prefix(kind.prefix);
-        if (!trimmed.startsWith(prefix, Qt::CaseInsensitive))
+        if (!value.startsWith(prefix, Qt::CaseInsensitive))
             continue;
+        // Only base64 may follow: the SVG reader decodes from the last "base64," in the link, so
+        // anything else could hide a second picture behind the one checked here.
+        const QStringView data = value.mid(prefix.size());
+        if (!std::all_of(data.begin(), data.end(), IsBase64Character))
+            return std::nullopt;
         // Only the first few bytes are needed to know the kind.
-        const QByteArray head = QByteArray::fromBase64(trimmed.mid(prefix.size(), 16).toLatin1(),
+        const QByteArray head = QByteArray::fromBase64(data.left(16).toLatin1(),
                                                        QByteArray::AbortOnBase64DecodingErrors);
-        return head.startsWith(kind.magic);
+        if (!head.startsWith(kind.magic))
+            return std::nullopt;
+        return prefix + data.toString();
     }
-    return false;
+    return std::nullopt;
+}
+
+// The link as it is kept: an image's embedded picture, or any other element's reference to an
+// element of the same document; nothing when it reaches out. The kept form is trimmed, and an
+// embedded picture's kind is spelt in lower case: the SVG reader takes an image link that does not
+// start with "data" in lower case for a file name.
+std::optional<QString> KeptLink(QStringView element, QStringView value)
+{
+    const QStringView trimmed = value.trimmed();
+    if (element == u"image")
+        return EmbeddedPicture(trimmed);
+    if (!trimmed.startsWith(u'#'))
+        return std::nullopt;
+    return trimmed.toString();
 }
 
 bool IsLink(const QXmlStreamAttribute& attribute)
@@ -89,11 +114,10 @@ bool WriteAttributes(QXmlStreamWriter& out, QStringView element,
         if (!IsLink(attribute))
             drawingCharacters += value.size();
         if (IsLink(attribute)) {
-            const bool safe =
-                element == u"image" ? IsEmbeddedPicture(value) : IsLocalReference(value);
-            if (!safe)
+            const std::optional<QString> link = KeptLink(element, value);
+            if (!link)
                 return false;
-            kept.append(kXlinkNamespace.toString(), "href", value.toString());
+            kept.append(kXlinkNamespace.toString(), "href", *link);
             continue;
         }
         const QStringView name = attribute.qualifiedName();

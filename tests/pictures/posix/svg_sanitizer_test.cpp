@@ -33,8 +33,8 @@ TEST(SvgSanitizer, KeepsTheDrawingAndDropsEverythingThatReachesOut)
     struct Case {
         const char* what;
         QByteArray input;
-        std::vector<const char*> kept;
-        std::vector<const char*> gone;
+        std::vector<QByteArray> kept;
+        std::vector<QByteArray> gone;
     };
     const Case cases[] = {
         {"drawing elements and local links",
@@ -57,6 +57,23 @@ TEST(SvgSanitizer, KeepsTheDrawingAndDropsEverythingThatReachesOut)
              QByteArray("<svg><image href='/etc/x'/></svg>").toBase64() + "\"/>"),
          {},
          {"<image"}},
+        // The SVG reader takes an image link that does not start with "data" in lower case for a
+        // file name, and decodes an embedded picture from the last "base64," in it.
+        {"links with blanks around them are kept without",
+         Svg("<use xlink:href=\"\n  #p \"/><image width=\"1\" xlink:href=\" "
+             "data:image/png;base64," +
+             kPngBase64 + "\"/>"),
+         {"href=\"#p\"", "href=\"data:image/png;base64,"},
+         {"href=\"&#xa;", "href=\" ", "#p \""}},
+        {"an embedded picture's kind spelt in capitals is kept in lower case",
+         Svg("<image width=\"1\" xlink:href=\"DATA:Image/PNG;BASE64," + kPngBase64 + "\"/>"),
+         {"href=\"data:image/png;base64," + kPngBase64},
+         {"DATA:"}},
+        {"an embedded picture with a second one behind it",
+         Svg("<image xlink:href=\"data:image/png;base64," + kPngBase64 + ";base64," +
+             QByteArray("<svg><image href='/etc/x'/></svg>").toBase64() + "\"/>"),
+         {},
+         {"<image"}},
         {"styles, scripts, handlers and outside urls",
          Svg("<style>@import url(/x.css);</style><script>x()</script>"
              "<rect onload=\"x()\" style=\"fill:url(file:///x.png)\" width=\"1\"/>"),
@@ -75,10 +92,12 @@ TEST(SvgSanitizer, KeepsTheDrawingAndDropsEverythingThatReachesOut)
         SCOPED_TRACE(c.what);
         const QByteArray cleaned = SanitizeSvg(c.input);
         EXPECT_TRUE(cleaned.isEmpty() || WellFormed(cleaned)) << cleaned.toStdString();
-        for (const char* piece : c.kept)
-            EXPECT_TRUE(cleaned.contains(piece)) << piece << " in " << cleaned.toStdString();
-        for (const char* piece : c.gone)
-            EXPECT_FALSE(cleaned.contains(piece)) << piece << " in " << cleaned.toStdString();
+        for (const QByteArray& piece : c.kept)
+            EXPECT_TRUE(cleaned.contains(piece))
+                << piece.toStdString() << " in " << cleaned.toStdString();
+        for (const QByteArray& piece : c.gone)
+            EXPECT_FALSE(cleaned.contains(piece))
+                << piece.toStdString() << " in " << cleaned.toStdString();
     }
 }
 

@@ -1,4 +1,5 @@
-// The SVG cleaner on any text: whatever it keeps is well-formed and names no file.
+// The SVG cleaner on any text: whatever it keeps is well-formed and names no file, and an
+// embedded picture carries one payload only.
 
 #include "pictures/metafile_svg/svg_sanitizer.h"
 
@@ -15,8 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (!again.atEnd()) {
         again.readNext();
         for (const QXmlStreamAttribute& attribute : again.attributes())
-            if (attribute.name() == u"href" && !attribute.value().startsWith(u'#') &&
-                !attribute.value().startsWith(u"data:image/"))
+            if (attribute.name() == u"href" && !(attribute.value().startsWith(u'#') ||
+                                                 (attribute.value().startsWith(u"data:image/") &&
+                                                  attribute.value().count(u"base64,") == 1)))
                 std::abort();
     }
     if (!cleaned.isEmpty() && again.hasError())

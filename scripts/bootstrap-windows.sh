@@ -72,7 +72,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ] || [ "$src_changed" -eq 1 ]; then
-  echo "bootstrap-windows: updating apt's lists${missing[*]:+, installing ${missing[*]}}"
+  echo "bootstrap-windows: updating apt's lists${missing[*]:+, installing ${missing[*]}}" >&2
   apt_get update -qq
   if [ ${#missing[@]} -gt 0 ]; then
     apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
@@ -81,7 +81,7 @@ fi
 
 # The Chinese locale Wine runs in, added to the machine's generated locales.
 if ! locale -a 2>/dev/null | grep -ix 'zh_CN.utf8' >/dev/null; then
-  echo "bootstrap-windows: generating the zh_CN.UTF-8 locale"
+  echo "bootstrap-windows: generating the zh_CN.UTF-8 locale" >&2
   if ! grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen; then
     echo 'zh_CN.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
   fi

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running the saver needs.
-# Quick and silent when everything is already there; needs root (or sudo) otherwise.
+# Quick and silent when everything is already there; needs root (or sudo) otherwise. What it says
+# goes to standard error: the build scripts print their result on standard output, which callers
+# read.
 set -euo pipefail
 
 # Besides these, the scripts and tests use only what every Debian system has (coreutils,
@@ -52,7 +54,7 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-echo "bootstrap: installing ${missing[*]}"
+echo "bootstrap: installing ${missing[*]}" >&2
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive

@@ -103,7 +103,9 @@ if [ -z "$wanted" ] || [ "$wanted" != "$recorded_display" ]; then
     fifo=$state.displayfd
     rm -f "$fifo"
     mkfifo "$fifo"
-    setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" {lock}>&- \
+    # -noreset: between two runs the server may have no client, and one that connects while it
+    # starts afresh is turned away.
+    setsid Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$fifo" {lock}>&- \
       </dev/null >/dev/null 2>&1 &
     xvfb=$!
     number=$(timeout 20 head -n1 "$fifo" || true)

@@ -12,10 +12,13 @@ if [ "${1:-}" = --monitors ]; then
   IFS=, read -r -a monitors <<<"$2"
   shift 2
 fi
-width=1920 height=1080 options=() geometries=()
+# -noreset: a server whose last client leaves starts afresh, and a client that connects meanwhile is
+# turned away. The Linux dialog met that: its display check is a client of its own, and Qt's
+# connection right after it found no server. The server also keeps its monitors that way when
+# xrandr leaves.
+width=1920 height=1080 geometries=()
 if [ ${#monitors[@]} -gt 0 ]; then
-  # The server keeps its monitors when the last client (xrandr) leaves.
-  width=0 height=0 options=(-noreset)
+  width=0 height=0
   for monitor in "${monitors[@]}"; do
     if ! [[ $monitor =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
       echo "with_xvfb: a monitor is WxH+X+Y, not $monitor" >&2
@@ -31,7 +34,7 @@ fi
 
 fifo=$(mktemp -u /tmp/tarnik-xvfb.XXXXXX)
 mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" "${options[@]}" -nolisten tcp 3>"$fifo" \
+Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -noreset -nolisten tcp 3>"$fifo" \
   </dev/null >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; rm -f "$fifo"' EXIT

@@ -2,6 +2,7 @@
 
 #include "pictures/picture_loader.h"
 #include "support/metafile_bytes.h"
+#include "support/metafile_route.h"
 #include "support/pixel_counts.h"
 #include "support/temp_dir.h"
 
@@ -153,16 +154,19 @@ TEST(MetafileWorkerTest, TextStillShows)
 // the load fails naming the file.
 TEST(MetafileWorkerTest, AStopEndsTheDrawingAtOnce)
 {
-    const QByteArray bytes = QByteArray::fromStdString(ReferenceTreeWmf(9));
+    const LongDrawing drawing = LongDrawingMetafile();
+    const QByteArray bytes = QByteArray::fromStdString(drawing.bytes);
     std::stop_source source;
+    // Early enough that the worker is still at it wherever it runs: a GDI drawing of lines
+    // across the frame ended within 300 ms under Wine on a quick machine.
     std::thread stopper([&source] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         source.request_stop();
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(RenderMetafile(bytes, MetafileKind::Windows, "tree.wmf", QSize(1920, 1080),
-                                source.get_token()),
-                 PictureError);
+    EXPECT_THROW(
+        RenderMetafile(bytes, drawing.kind, drawing.name, QSize(1920, 1080), source.get_token()),
+        PictureError);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     stopper.join();

@@ -3,6 +3,8 @@
 #include <QColor>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
 void PutLittleEndian(std::string& out, uint32_t value, int size)
@@ -265,22 +267,42 @@ std::string ReferenceTreeWmf(int levels)
     return TextWmf(texts, 10950, 10950, 20);
 }
 
-std::string LongPolylineEmf(uint32_t points)
+namespace {
+
+// The quadrants of width × height with one polyline more, its i-th point at `point(i)`.
+std::string PolylineEmf(uint32_t points, int width, int height,
+                        const std::function<std::pair<uint32_t, uint32_t>(uint32_t)>& point)
 {
-    std::string emf = QuadrantEmf(MapMode::Text, 200, 100);
+    std::string emf = QuadrantEmf(MapMode::Text, width, height);
     const size_t end = emf.size() - 20;  // before EMR_EOF
     std::string record;
     PutLittleEndian(record, 87, 4);  // EMR_POLYLINE16
     PutLittleEndian(record, 28 + 4 * points, 4);
-    for (uint32_t field : {0u, 0u, 199u, 99u, points})
+    for (uint32_t field : {0u, 0u, uint32_t(width - 1), uint32_t(height - 1), points})
         PutLittleEndian(record, field, 4);
     for (uint32_t i = 0; i < points; ++i) {
-        PutLittleEndian(record, (i * 7) % 200, 2);
-        PutLittleEndian(record, (i * 13) % 100, 2);
+        const auto [x, y] = point(i);
+        PutLittleEndian(record, x, 2);
+        PutLittleEndian(record, y, 2);
     }
     emf.insert(end, record);
     const uint32_t total = uint32_t(emf.size());
     for (int i = 0; i < 4; ++i)
         emf[48 + size_t(i)] = static_cast<char>((total >> (8 * i)) & 0xFF);
     return emf;
+}
+
+}  // namespace
+
+std::string LongPolylineEmf(uint32_t points)
+{
+    return PolylineEmf(points, 200, 100,
+                       [](uint32_t i) { return std::pair((i * 7) % 200, (i * 13) % 100); });
+}
+
+std::string FrameCrossingPolylineEmf(uint32_t points, int width, int height)
+{
+    return PolylineEmf(points, width, height, [&](uint32_t i) {
+        return std::pair(i % 2 ? uint32_t(width - 1) : 0u, (i * 13) % uint32_t(height));
+    });
 }

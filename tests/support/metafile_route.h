@@ -3,5 +3,19 @@
 // SVG (POSIX) refuses a drawing of millions of points as too complex, while GDI (Windows) simply
 // draws it, within the worker's bounds. Each system's folder says.
 
+#include "pictures/metafile.h"
+
+#include <string>
+
 // What loading a polyline of millions of points gives: 'R' refused, 'L' shown.
 extern const char kLongPolylineResult;
+
+// A drawing that keeps this system's route busy far longer than a second, for stopping it midway:
+// references nested thousands deep take the SVG route hours, while GDI draws their text at once
+// and needs lines across a large frame.
+struct LongDrawing {
+    std::string bytes;
+    MetafileKind kind;
+    const char* name;
+};
+LongDrawing LongDrawingMetafile();

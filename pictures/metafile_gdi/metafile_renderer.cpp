@@ -38,12 +38,6 @@ struct Emf {
     }
 };
 
-// Hundredths of a millimetre from pixels at the metafile resolution.
-LONG Himetric(double pixels)
-{
-    return LONG(std::lround(pixels * 2540.0 / kMetafileDotsPerInch));
-}
-
 // The records after a placeable header: what the system's calls read.
 QByteArray WmfRecords(const QByteArray& bytes)
 {

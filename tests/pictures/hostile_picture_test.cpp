@@ -276,8 +276,9 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
             EXPECT_EQ(result, c.result);
         // A metafile shown was drawn by a worker, whose peak the figures must have seen.
         const std::string name = c.name;
-        if (result == 'L' && (name.ends_with(".wmf") || name.ends_with(".emf")))
+        if (result == 'L' && (name.ends_with(".wmf") || name.ends_with(".emf"))) {
             EXPECT_GT(report.workerPeakMegabytes, 0);
+        }
         EXPECT_LT(report.milliseconds, 10'000);
         EXPECT_LT(report.growthMegabytes, 300) << report.growthMegabytes;
 #if !defined(__SANITIZE_ADDRESS__)  // shadow memory counts as resident there

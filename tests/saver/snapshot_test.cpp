@@ -104,8 +104,9 @@ TEST_F(SaverWindowTest, SnapshotsKeepEveryLineOnTheScreen)
 
         const StyledLabel& line = window->scene().label(SaverLabel::ltw);
         const int room = c.screen.width() - 2 * (c.screen.width() / 32);
-        if (line.font().Size < 48)
+        if (line.font().Size < 48) {
             EXPECT_GT(line.width(), room * 9 / 10) << "shrunk further than needed";
+        }
         // From the first tick of the new day on, the line neither moves nor changes its size.
         clock->set(nextDay);
         window->scene().tmr_ltwTimer();

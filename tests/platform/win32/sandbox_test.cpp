@@ -122,12 +122,14 @@ TEST(SandboxTest, EveryWorkerEndsWithinItsLimits)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_LT(seconds, limits.wallMilliseconds / 1000.0 + 10.0);
         if (c.input == "allocate") {
-            if (run.outcome == Outcome::Finished)
+            if (run.outcome == Outcome::Finished) {
                 EXPECT_LE(std::strtoul(run.output.c_str(), nullptr, 10), 256u);
-            else
+            } else {
                 EXPECT_EQ(run.outcome, Outcome::Crashed) << std::hex << run.signal;
-            if (run.outcome == Outcome::Crashed)
+            }
+            if (run.outcome == Outcome::Crashed) {
                 EXPECT_EQ(unsigned(run.signal), 0xC0000017u) << std::hex << run.signal;
+            }
             continue;
         }
         EXPECT_EQ(run.outcome, c.outcome)

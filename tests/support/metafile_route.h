@@ -10,9 +10,9 @@
 // What loading a polyline of millions of points gives: 'R' refused, 'L' shown.
 extern const char kLongPolylineResult;
 
-// A drawing that keeps this system's route busy far longer than a second, for stopping it midway:
-// references nested thousands deep take the SVG route hours, while GDI draws their text at once
-// and needs lines across a large frame.
+// A drawing that keeps this system's route busy well past the worker's start, for stopping it
+// midway: references nested thousands deep take the SVG route hours, while GDI draws their text at
+// once and is kept at work by lines across a large frame (a few hundred milliseconds under Wine).
 struct LongDrawing {
     std::string bytes;
     MetafileKind kind;

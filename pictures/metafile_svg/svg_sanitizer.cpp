@@ -104,11 +104,15 @@ bool IsLink(const QXmlStreamAttribute& attribute)
 }
 
 // Writes the element's attributes that are safe; false when the element itself must go (an
-// image of anything but embedded data, a link to outside the document).
+// image of anything but embedded data, a link to outside the document). Every link is written as
+// xlink:href, so of several on one element (href, xlink:href, another prefix's href) only the
+// first is kept: a second would make an attribute the reader refuses as written twice. Each of them
+// is still checked.
 bool WriteAttributes(QXmlStreamWriter& out, QStringView element,
                      const QXmlStreamAttributes& attributes, qsizetype& drawingCharacters)
 {
     QXmlStreamAttributes kept;
+    bool linked = false;
     for (const QXmlStreamAttribute& attribute : attributes) {
         const QStringView value = attribute.value();
         if (!IsLink(attribute))
@@ -117,7 +121,9 @@ bool WriteAttributes(QXmlStreamWriter& out, QStringView element,
             const std::optional<QString> link = KeptLink(element, value);
             if (!link)
                 return false;
-            kept.append(kXlinkNamespace.toString(), "href", *link);
+            if (!linked)
+                kept.append(kXlinkNamespace.toString(), "href", *link);
+            linked = true;
             continue;
         }
         const QStringView name = attribute.qualifiedName();
@@ -126,8 +132,7 @@ bool WriteAttributes(QXmlStreamWriter& out, QStringView element,
             continue;
         kept.append(name.toString(), value.toString());
     }
-    if (element == u"image" && std::none_of(kept.begin(), kept.end(),
-                                            [](const QXmlStreamAttribute& a) { return IsLink(a); }))
+    if (element == u"image" && !linked)
         return false;
     out.writeStartElement(element.toString());
     out.writeAttributes(kept);

@@ -74,6 +74,12 @@ TEST(SvgSanitizer, KeepsTheDrawingAndDropsEverythingThatReachesOut)
              QByteArray("<svg><image href='/etc/x'/></svg>").toBase64() + "\"/>"),
          {},
          {"<image"}},
+        // Each is kept as xlink:href; two of those on one element are a document no reader takes.
+        {"an element with two links keeps the first",
+         Svg("<use href=\"#a\" xlink:href=\"#b\" other:href=\"#c\"/><rect width=\"1\"/>",
+             "xmlns:other=\"urn:x\""),
+         {"href=\"#a\"", "<rect"},
+         {"#b", "#c"}},
         {"styles, scripts, handlers and outside urls",
          Svg("<style>@import url(/x.css);</style><script>x()</script>"
              "<rect onload=\"x()\" style=\"fill:url(file:///x.png)\" width=\"1\"/>"),

@@ -21,6 +21,9 @@
 #                      monitors `xrandr --setmonitor` splits its screen into, and Wine lists one
 #                      monitor per output, while the server's Xinerama view lists those monitors
 set -euo pipefail
+# A step that fails ends the run (set -e): it says which, since a test that failed with no output
+# at all cannot be told apart from one whose program never started.
+trap 'echo "wine-run: line $LINENO: \"$BASH_COMMAND\" failed (status $?)" >&2' ERR
 
 home=${TARNIK_WINE_HOME:-${XDG_CACHE_HOME:-$HOME/.cache}/tarnik-saver/wine}
 
@@ -174,8 +177,22 @@ show_output() {
 # Stopped from outside (a test's timeout): the program may hang inside Wine, so the prefix's
 # server goes down with everything in it.
 trap 'wineserver -k {lock}>&- 2>/dev/null; show_output; exit 143' TERM INT
-status=0
-wine "$@" {lock}>&- >"$output/out" 2>"$output/err" || status=$?
+# Every program this runs prints before it does anything (GoogleTest's programs, the listing of
+# their tests), so one that fails at once without a word never reached its main(): once in a few
+# hundred runs of a CI pass one ended within 30 ms, with nothing on either stream, where a run takes
+# 90 ms at the least; the cause in Wine was not found. Such a start is tried once more, and said.
+for attempt in 1 2; do
+  started=$EPOCHREALTIME
+  status=0
+  wine "$@" {lock}>&- >"$output/out" 2>"$output/err" || status=$?
+  elapsed_ms=$(((${EPOCHREALTIME/./} - ${started/./}) / 1000))
+  if [ "$status" = 0 ] || [ -s "$output/out" ] || [ -s "$output/err" ] ||
+     [ "$elapsed_ms" -ge 2000 ] || [ "$attempt" = 2 ]; then
+    break
+  fi
+  echo "wine-run: $1 ended with status $status after $elapsed_ms ms without printing anything;" \
+       "starting it again" >&2
+done
 trap - TERM INT
 show_output
 exit "$status"

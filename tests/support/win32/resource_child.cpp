@@ -10,9 +10,9 @@
 // and answers GetProcessMemoryInfo about another process only while that process runs (it reads
 // the process's Linux figures). So the copy also watches its own use and ends itself, with
 // STATUS_NO_MEMORY, once past the cap (a run that shows as not ended, where Windows would fail
-// the allocation), and reads each worker's peak every few milliseconds while it runs: on Windows
-// a last read after its end gives the exact peak, on Wine the peak is the largest one seen, short
-// of at most the growth of its last few milliseconds.
+// the allocation), and reads each worker's peak every millisecond while it runs: on Windows a
+// last read after its end gives the exact peak, on Wine the peak is the largest one seen, short of
+// at most the growth of its last millisecond or so.
 #include "support/resource_child_system.h"
 
 #include <algorithm>
@@ -28,8 +28,11 @@
 
 namespace {
 
-// How often the watch reads the workers' peaks and the copy's own use.
-constexpr DWORD kWatchMilliseconds = 5;
+// How often the watch reads the workers' peaks and the copy's own use. A worker reaches its peak
+// a few milliseconds before it ends (its picture, then its output): read every 5 ms under Wine,
+// four loads of 12 missed it and gave the peak of the worker's start, 12 MB for 100; read every
+// millisecond, none of 12.
+constexpr DWORD kWatchMilliseconds = 1;
 
 // The completion key of the packet that ends the watch (the job's own notices carry key 0).
 constexpr ULONG_PTR kEndWatch = 1;

@@ -178,9 +178,9 @@ show_output() {
 # server goes down with everything in it.
 trap 'wineserver -k {lock}>&- 2>/dev/null; show_output; exit 143' TERM INT
 # Every program this runs prints before it does anything (GoogleTest's programs, the listing of
-# their tests), so one that fails at once without a word never reached its main(): once in a few
-# hundred runs of a CI pass one ended within 30 ms, with nothing on either stream, where a run takes
-# 90 ms at the least; the cause in Wine was not found. Such a start is tried once more, and said.
+# their tests), so one that fails at once without a word never reached its main(): once, in a CI
+# pass of 244 tests, one ended within 30 ms with nothing on either stream, where a run takes 90 ms
+# at the least; the cause in Wine was not found. Such a start is tried once more, and said.
 for attempt in 1 2; do
   started=$EPOCHREALTIME
   status=0

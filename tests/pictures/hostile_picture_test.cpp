@@ -274,9 +274,11 @@ TEST(HostilePictureTest, EachIsRefusedOrShownWithinBounds)
             EXPECT_TRUE(result == 'L' || result == 'R') << result;
         else
             EXPECT_EQ(result, c.result);
-        // A metafile shown was drawn by a worker, whose peak the figures must have seen.
+        // A metafile shown was drawn by a worker, whose peak the figures must have seen (where
+        // they are read only while it runs, a short worker may end unread).
         const std::string name = c.name;
-        if (result == 'L' && (name.ends_with(".wmf") || name.ends_with(".emf"))) {
+        if (result == 'L' && (name.ends_with(".wmf") || name.ends_with(".emf")) &&
+            !WorkerPeaksMayBeMissed()) {
             EXPECT_GT(report.workerPeakMegabytes, 0);
         }
         EXPECT_LT(report.milliseconds, 10'000);

@@ -33,3 +33,10 @@ struct ResourceOutcome {
 // time a copy takes to start where it is the test program started anew (Windows).
 ResourceOutcome RunWithResourceBounds(const std::function<std::string()>& body,
                                       long headroomMegabytes, std::chrono::milliseconds limit);
+
+// Whether a worker's peak is read while the worker runs rather than exactly after its end, so
+// that a worker may end before any read and its figure stay 0: under Wine, which answers about
+// another process only while it runs (in one of two CI runs a worker of 285 ms went unread at a
+// read every millisecond). False on POSIX systems (the rusage of a waited-for child) and on
+// Windows itself.
+bool WorkerPeaksMayBeMissed();

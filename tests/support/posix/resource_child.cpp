@@ -1,5 +1,7 @@
 // A capped, measured run on POSIX: an RLIMIT_AS cap, the process's own and its waited-for
 // children's getrusage() figures, its resident size from /proc/self/statm.
+#include "support/resource_child.h"
+
 #include "support/resource_child_system.h"
 
 #include <algorithm>
@@ -53,4 +55,9 @@ SystemFigures RunCapped(const std::function<void()>& body, long headroomMegabyte
     return {Milliseconds(own.ru_utime) + Milliseconds(own.ru_stime),
             std::max(0L, own.ru_maxrss / 1024 - long(before.residentBytes >> 20)),
             workers.ru_maxrss / 1024};
+}
+
+bool WorkerPeaksMayBeMissed()
+{
+    return false;
 }

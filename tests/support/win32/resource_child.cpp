@@ -13,6 +13,8 @@
 // the allocation), and reads each worker's peak every millisecond while it runs: on Windows a
 // last read after its end gives the exact peak, on Wine the peak is the largest one seen, short of
 // at most the growth of its last millisecond or so.
+#include "support/resource_child.h"
+
 #include "support/resource_child_system.h"
 
 #include <algorithm>
@@ -31,7 +33,7 @@ namespace {
 // How often the watch reads the workers' peaks and the copy's own use. A worker reaches its peak
 // a few milliseconds before it ends (its picture, then its output): read every 5 ms under Wine,
 // four loads of 12 missed it and gave the peak of the worker's start, 12 MB for 100; read every
-// millisecond, none of 12.
+// millisecond, fewer do, but some still do, and now and then a worker ends unread.
 constexpr DWORD kWatchMilliseconds = 1;
 
 // The completion key of the packet that ends the watch (the job's own notices carry key 0).
@@ -209,4 +211,11 @@ SystemFigures RunCapped(const std::function<void()>& body, long headroomMegabyte
                             : std::max(seen.ownBytes, after->WorkingSetSize);
     return {processor, std::max(0L, Megabytes(peak) - Megabytes(before->WorkingSetSize)),
             seen.workerPeakMegabytes};
+}
+
+bool WorkerPeaksMayBeMissed()
+{
+    // Wine's ntdll says its version; Windows' has no such function.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
